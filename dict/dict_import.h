@@ -1,0 +1,25 @@
+#pragma once
+/// Import of document kinds from a text file, one kind per line.
+
+#include <string>
+#include <vector>
+
+namespace tovlin {
+
+class CStringDict;
+
+enum class ImportEncoding { Dos, Windows };
+
+/// Trims spaces at both ends, upper-cases (1251) and collapses every run of
+/// inner spaces into one. Tabs and other control bytes stay.
+std::string NormalizeImportLine(std::string line);
+
+/// Reads the whole file as text lines, converted from 866 when `encoding` is
+/// Dos, each normalized. Throws IoError; nothing is returned then.
+std::vector<std::string> ReadImportFile(const std::string& path, ImportEncoding encoding);
+
+/// Adds each line that the dictionary does not hold yet, in order. Returns
+/// whether anything was added.
+bool AddImportedLines(CStringDict& dict, const std::vector<std::string>& lines);
+
+}  // namespace tovlin

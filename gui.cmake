@@ -1,0 +1,1 @@
+# window program: filled in by the GUI work

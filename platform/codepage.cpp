@@ -1,0 +1,131 @@
+#include "platform/codepage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace tovlin {
+
+void OemToAnsiInPlace(char* data, std::size_t size) {
+    auto* p = reinterpret_cast<unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) p[i] = kOemToAnsi[p[i]];
+}
+
+std::string OemToAnsi(std::string_view oem) {
+    std::string s(oem);
+    OemToAnsiInPlace(s);
+    return s;
+}
+
+void MakeUpper1251(std::string& s) {
+    for (char& c : s) c = static_cast<char>(kUpper1251[static_cast<unsigned char>(c)]);
+}
+
+void MakeLower1251(std::string& s) {
+    for (char& c : s) c = static_cast<char>(kLower1251[static_cast<unsigned char>(c)]);
+}
+
+std::string Upper1251(std::string_view s) {
+    std::string r(s);
+    MakeUpper1251(r);
+    return r;
+}
+
+static void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    for (unsigned char c : ansi) AppendUtf8(out, kAnsiToUnicode[c]);
+    return out;
+}
+
+namespace {
+// Reverse of kAnsiToUnicode for the code points above ASCII, sorted for lookup.
+struct ReverseEntry {
+    char16_t cp;
+    unsigned char byte;
+};
+
+const std::array<ReverseEntry, 128>& ReverseTable() {
+    static const std::array<ReverseEntry, 128> table = [] {
+        std::array<ReverseEntry, 128> t{};
+        for (int i = 0; i < 128; ++i)
+            t[i] = {kAnsiToUnicode[128 + i], static_cast<unsigned char>(128 + i)};
+        std::sort(t.begin(), t.end(), [](auto a, auto b) { return a.cp < b.cp; });
+        return t;
+    }();
+    return table;
+}
+}  // namespace
+
+unsigned char UnicodeToAnsi(char32_t cp) {
+    if (cp < 0x80) return static_cast<unsigned char>(cp);
+    if (cp == 0xFFFD || cp > 0xFFFF) return '?';
+    const auto& t = ReverseTable();
+    auto it = std::lower_bound(t.begin(), t.end(), cp,
+                               [](const ReverseEntry& e, char32_t v) { return e.cp < v; });
+    if (it != t.end() && it->cp == cp) return it->byte;
+    return '?';
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    while (i < n) {
+        unsigned char c = p[i];
+        char32_t cp;
+        std::size_t len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+        else { out += '?'; ++i; continue; }
+        if (i + len > n) { out += '?'; break; }
+        bool ok = true;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (!ok) { out += '?'; ++i; continue; }
+        out += static_cast<char>(UnicodeToAnsi(cp));
+        i += len;
+    }
+    return out;
+}
+
+void TrimSpaces(std::string& s) {
+    const auto last = s.find_last_not_of(' ');
+    if (last == std::string::npos) {
+        s.clear();
+        return;
+    }
+    s.erase(last + 1);
+    s.erase(0, s.find_first_not_of(' '));
+}
+
+int CompareBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n != 0) {
+        int r = std::memcmp(a.data(), b.data(), n);  // memcmp compares as unsigned char
+        if (r != 0) return r < 0 ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace tovlin

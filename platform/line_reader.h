@@ -1,0 +1,44 @@
+#pragma once
+/// Text-mode line reader: a line ends at LF, a CR right before the LF belongs
+/// to the line end, a lone CR stays in the line, Ctrl+Z (0x1A) ends the input,
+/// lines have no length limit and the last line needs no line end.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/io.h"
+
+namespace tovlin {
+
+class LineReader {
+public:
+    static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+
+    explicit LineReader(ByteSource& source, std::size_t bufferSize = kDefaultBuffer);
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    /// Fetches the next line without its line end. The view stays valid until
+    /// the next call. Returns false at the end of the input; throws IoError.
+    bool Next(std::string_view& line);
+
+    /// Bytes of the input taken so far, line ends included.
+    std::uint64_t Position() const { return m_position; }
+
+private:
+    bool Refill();
+
+    ByteSource& m_source;
+    std::unique_ptr<char[]> m_buf;
+    std::size_t m_capacity;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_eof = false;
+    std::string m_carry;  // a line that runs across buffer refills
+    std::uint64_t m_position = 0;
+};
+
+}  // namespace tovlin

@@ -1,0 +1,16 @@
+#pragma once
+/// Texts of the error list and of the report file, in 1251.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tovlin {
+
+/// "Не найден вид документа \"KIND\"" in 1251; `firstKind` as read.
+std::string ErrorText(std::string_view firstKind);
+
+/// Appends report line `index` (from 0): "%3i. %6i   %s" and CR LF.
+void AppendReportLine(std::string& out, int index, std::int32_t number, std::string_view errorText);
+
+}  // namespace tovlin

@@ -1,0 +1,24 @@
+#pragma once
+/// One parsed record of an export file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tovlin {
+
+/// Ordered lines of 1251 text.
+using Lines = std::vector<std::string>;
+
+/// A document of the export: its number in the database and the lines of its
+/// fields 5 (kinds), 9 and 18 (text), all in 1251.
+struct DocRecord {
+    std::int32_t number = 0;
+    Lines kinds;
+    Lines tagNineLines;
+    Lines textLines;
+
+    bool operator==(const DocRecord&) const = default;
+};
+
+}  // namespace tovlin

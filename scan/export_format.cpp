@@ -1,0 +1,96 @@
+#include "scan/export_format.h"
+
+#include <climits>
+
+namespace tovlin {
+
+namespace {
+constexpr char kStart[] =
+    "\x04\x04\xC7\xC0\xC3"
+    "-------------------------------------------------------------";
+constexpr char kEnd[] =
+    "\x04\x04!!!"
+    "-------------------------------------------------------------";
+static_assert(sizeof kStart - 1 == 66 && sizeof kEnd - 1 == 66);
+
+bool BeginsWith(std::string_view line, std::string_view marker) {
+    return line.substr(0, marker.size()) == marker;
+}
+}  // namespace
+
+const std::string_view kTitleStartMarker(kStart, 66);
+const std::string_view kTitleEndMarker(kEnd, 66);
+
+Field TagField(std::string_view tagLine) {
+    std::string_view tag = tagLine.substr(1);
+    tag = tag.substr(0, tag.find(' '));
+    if (tag == "0") return Field::Number;
+    if (tag == "5") return Field::Kinds;
+    if (tag == "9") return Field::Nine;
+    if (tag == "18") return Field::Text;
+    return Field::None;
+}
+
+bool IsTerminatorLine(std::string_view line) {
+    return line == "..." || line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::int32_t ParseNumber(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = value * 10 + (line[i] - '0');
+        if (value > static_cast<std::int64_t>(INT32_MAX) + 1) value = static_cast<std::int64_t>(INT32_MAX) + 1;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
+
+void ParseRecord(const Lines& lines, DocRecord& record) {
+    record.number = 0;
+    record.kinds.clear();
+    record.tagNineLines.clear();
+    record.textLines.clear();
+    Field current = Field::None;
+    for (const auto& line : lines) {
+        if (IsTagLine(line)) {
+            // An unrecognised tag leaves the current field as it was.
+            if (Field f = TagField(line); f != Field::None) current = f;
+            continue;
+        }
+        if (IsTerminatorLine(line)) {
+            if (current == Field::Text)
+                record.textLines.push_back(line);
+            else
+                current = Field::None;
+            continue;
+        }
+        switch (current) {
+            case Field::Number: record.number = ParseNumber(line); break;
+            case Field::Kinds: record.kinds.push_back(line); break;
+            case Field::Nine: record.tagNineLines.push_back(line); break;
+            case Field::Text: record.textLines.push_back(line); break;
+            case Field::None: break;
+        }
+    }
+}
+
+void ExtractTitleBlock(const Lines& textLines, Lines& titleLines) {
+    titleLines.clear();
+    bool inside = false;
+    for (const auto& line : textLines) {
+        if (!inside) {
+            inside = BeginsWith(line, kTitleStartMarker);
+        } else {
+            if (BeginsWith(line, kTitleEndMarker)) return;
+            titleLines.push_back(line);
+        }
+    }
+}
+
+}  // namespace tovlin

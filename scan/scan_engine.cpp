@@ -1,0 +1,203 @@
+#include "scan/scan_engine.h"
+
+#include <cstring>
+
+#include "dict/string_dict.h"
+#include "platform/codepage.h"
+#include "platform/line_reader.h"
+
+namespace tovlin {
+
+namespace {
+
+// 866 straight to upper-cased 1251.
+struct OemUpperTable {
+    unsigned char t[256];
+    OemUpperTable() {
+        for (int i = 0; i < 256; ++i) t[i] = kUpper1251[kOemToAnsi[i]];
+    }
+};
+const OemUpperTable kOemUpper;
+
+inline unsigned char Conv(char c) { return kOemToAnsi[static_cast<unsigned char>(c)]; }
+
+// Whether the converted line begins with `marker`.
+bool BeginsWithConverted(std::string_view oem, std::string_view marker) {
+    if (oem.size() < marker.size()) return false;
+    for (std::size_t i = 0; i < marker.size(); ++i)
+        if (Conv(oem[i]) != static_cast<unsigned char>(marker[i])) return false;
+    return true;
+}
+
+bool IsTerminatorConverted(std::string_view oem) {
+    if (oem.size() == 3 && Conv(oem[0]) == '.' && Conv(oem[1]) == '.' && Conv(oem[2]) == '.')
+        return true;
+    for (char c : oem)
+        if (Conv(c) != ' ') return false;
+    return true;
+}
+
+// The field of a tag line ("$" and one more byte, not "$"); the tag runs to
+// the first space.
+Field TagFieldConverted(std::string_view oem) {
+    const std::size_t n = oem.size();
+    const unsigned char t1 = Conv(oem[1]);
+    if (n == 2 || Conv(oem[2]) == ' ') {
+        switch (t1) {
+            case '0': return Field::Number;
+            case '5': return Field::Kinds;
+            case '9': return Field::Nine;
+            default: return Field::None;
+        }
+    }
+    if (t1 == '1' && Conv(oem[2]) == '8' && (n == 3 || Conv(oem[3]) == ' ')) return Field::Text;
+    return Field::None;
+}
+
+void AssignConverted(std::string& dst, std::string_view oem) {
+    dst.assign(oem.data(), oem.size());
+    OemToAnsiInPlace(dst);
+}
+
+void FillLines(Lines& dst, const std::string& arena, const std::vector<std::size_t>& ends) {
+    dst.resize(ends.size());
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        AssignConverted(dst[i], std::string_view(arena).substr(begin, ends[i] - begin));
+        begin = ends[i];
+    }
+}
+
+}  // namespace
+
+RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail) {
+    m_dict.reserve(static_cast<std::size_t>(dict.GetCount()));
+    for (const auto& e : dict.Entries()) m_dict.insert(e);
+}
+
+void RecordScanner::Reset() {
+    m_hasLines = false;
+    m_field = Field::None;
+    m_title = Title::Before;
+    m_number = 0;
+    m_kindCount = 0;
+    m_titleArena.clear();
+    m_titleEnds.clear();
+    m_nineArena.clear();
+    m_nineEnds.clear();
+    m_textArena.clear();
+    m_textEnds.clear();
+}
+
+void RecordScanner::AddLine(std::string_view line) {
+    m_hasLines = true;
+    const std::size_t n = line.size();
+    if (n >= 2 && Conv(line[0]) == '$' && Conv(line[1]) != '$') {
+        if (Field f = TagFieldConverted(line); f != Field::None) m_field = f;
+        return;
+    }
+    if (m_field == Field::None) return;  // dropped whatever it is
+    if (IsTerminatorConverted(line)) {
+        if (m_field == Field::Text)
+            AddTextLine(line);
+        else
+            m_field = Field::None;
+        return;
+    }
+    switch (m_field) {
+        case Field::Number:
+            AssignConverted(m_scratch, line);
+            m_number = ParseNumber(m_scratch);
+            break;
+        case Field::Kinds:
+            if (m_kindCount == m_kinds.size()) m_kinds.emplace_back();
+            AssignConverted(m_kinds[m_kindCount++], line);
+            break;
+        case Field::Nine:
+            if (m_detail == RecordDetail::Full) {
+                m_nineArena.append(line);
+                m_nineEnds.push_back(m_nineArena.size());
+            }
+            break;
+        case Field::Text: AddTextLine(line); break;
+        case Field::None: break;
+    }
+}
+
+void RecordScanner::AddTextLine(std::string_view line) {
+    if (m_detail == RecordDetail::Full) {
+        m_textArena.append(line);
+        m_textEnds.push_back(m_textArena.size());
+    }
+    switch (m_title) {
+        case Title::Before:
+            if (BeginsWithConverted(line, kTitleStartMarker)) m_title = Title::Inside;
+            break;
+        case Title::Inside:
+            if (BeginsWithConverted(line, kTitleEndMarker)) {
+                m_title = Title::After;
+                break;
+            }
+            {
+                const std::size_t at = m_titleArena.size();
+                m_titleArena.resize(at + line.size() + 2);
+                char* out = m_titleArena.data() + at;
+                *out++ = ' ';
+                for (char c : line) *out++ = static_cast<char>(kOemUpper.t[static_cast<unsigned char>(c)]);
+                *out = ' ';
+                m_titleEnds.push_back(m_titleArena.size());
+            }
+            break;
+        case Title::After: break;
+    }
+}
+
+bool RecordScanner::IsFault() {
+    if (m_kindCount == 0 || m_titleEnds.empty()) return false;
+    const std::string_view arena(m_titleArena);
+    for (std::size_t k = 0; k < m_kindCount; ++k) {
+        m_scratch = m_kinds[k];
+        MakeUpper1251(m_scratch);
+        if (m_dict.find(m_scratch) == m_dict.end()) return false;
+        m_padded.assign(1, ' ');
+        m_padded += m_scratch;
+        m_padded += ' ';
+        std::size_t begin = 0;
+        for (std::size_t end : m_titleEnds) {
+            if (arena.substr(begin, end - begin).find(m_padded) != std::string_view::npos) return false;
+            begin = end;
+        }
+    }
+    return true;
+}
+
+const DocRecord& RecordScanner::Record() {
+    m_record.number = m_number;
+    m_record.kinds.resize(m_kindCount);
+    for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
+    FillLines(m_record.tagNineLines, m_nineArena, m_nineEnds);
+    FillLines(m_record.textLines, m_textArena, m_textEnds);
+    return m_record;
+}
+
+ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer,
+                   RecordDetail detail) {
+    RecordScanner record(dict, detail);
+    std::uint32_t count = 0;
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
+            if (record.IsFault()) observer.OnFault(record.Record());
+            ++count;
+            if (!observer.OnRecordClosed(count, reader.Position())) return ScanResult::Cancelled;
+            record.Reset();
+            continue;
+        }
+        record.AddLine(line);
+    }
+    observer.OnEndOfInput();
+    if (record.HasLines() && record.IsFault()) observer.OnFault(record.Record());
+    return ScanResult::Completed;
+}
+
+}  // namespace tovlin

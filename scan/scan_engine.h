@@ -1,0 +1,91 @@
+#pragma once
+/// The scan loop without any window: reads an export (code page 866) line by
+/// line, splits it into records at "$$" lines, judges every record with the
+/// type-1.5 rule and tells an observer what it finds. Only the record being
+/// read is held in memory, and its buffers are reused from record to record.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "scan/doc_record.h"
+#include "scan/export_format.h"
+
+namespace tovlin {
+
+class CStringDict;
+class LineReader;
+
+/// Receives what a scan finds, in file order.
+class ScanObserver {
+public:
+    virtual ~ScanObserver() = default;
+    /// A faulty record; the reference is valid only during the call.
+    virtual void OnFault(const DocRecord& record) = 0;
+    /// After each record closed by "$$" has been judged (and reported when
+    /// faulty). `count` is the number of closed records, this one included;
+    /// `position` the byte position in the input. Returning false stops the scan.
+    virtual bool OnRecordClosed(std::uint32_t count, std::uint64_t position) {
+        (void)count;
+        (void)position;
+        return true;
+    }
+    /// The input has ended. The record after the last "$$", if there is one,
+    /// is judged after this returns.
+    virtual void OnEndOfInput() {}
+};
+
+/// How much of a faulty record reaches the observer.
+enum class RecordDetail {
+    Full,     ///< number, kinds, field 9 and the text
+    Summary,  ///< number and kinds only (what a report needs)
+};
+
+enum class ScanResult { Completed, Cancelled };
+
+/// One record as it streams in, parsed and cut into its title block on the fly.
+class RecordScanner {
+public:
+    /// `dict` must outlive the scanner and stay unchanged while it is used.
+    explicit RecordScanner(const CStringDict& dict, RecordDetail detail = RecordDetail::Full);
+
+    /// Forgets the current record.
+    void Reset();
+    /// Takes one line of the record (866, separators excluded).
+    void AddLine(std::string_view oemLine);
+    /// Whether any line was taken since the last Reset.
+    bool HasLines() const { return m_hasLines; }
+    /// The verdict of the type-1.5 rule on the record so far.
+    bool IsFault();
+    /// The record in 1251 (field 9 and text only with RecordDetail::Full).
+    const DocRecord& Record();
+
+private:
+    void AddTextLine(std::string_view oemLine);
+
+    RecordDetail m_detail;
+    std::unordered_set<std::string_view> m_dict;  // views of the dictionary's entries
+
+    bool m_hasLines = false;
+    Field m_field = Field::None;
+    enum class Title { Before, Inside, After } m_title = Title::Before;
+    std::int32_t m_number = 0;
+    std::vector<std::string> m_kinds;  // 1251, reused; the first m_kindCount are live
+    std::size_t m_kindCount = 0;
+    std::string m_titleArena;          // " LINE " upper-cased 1251, one after another
+    std::vector<std::size_t> m_titleEnds;
+    std::string m_nineArena, m_textArena;  // raw 866 bytes (Full detail only)
+    std::vector<std::size_t> m_nineEnds, m_textEnds;
+
+    std::string m_scratch, m_padded;
+    DocRecord m_record;
+};
+
+/// Reads `reader` to its end, judging every record against `dict`.
+/// Throws IoError when reading fails.
+ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer,
+                   RecordDetail detail = RecordDetail::Full);
+
+}  // namespace tovlin

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up and runs every test: core, batch checker and window tests (under
+# Xvfb), then the core and checker tests again under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}"
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== build (warnings as errors)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVLIN_WERROR=ON >/dev/null
+cmake --build build/test -j "$jobs"
+echo "== tests"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (ASan + UBSan) of the core tests"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLIN_SANITIZE=ON -DTOVLIN_GUI=OFF -DTOVLIN_WERROR=ON >/dev/null
+cmake --build build/asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j "$jobs"
