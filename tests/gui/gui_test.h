@@ -1,0 +1,45 @@
+#pragma once
+// Helpers of the window tests.
+
+#include <functional>
+
+#define wxTEST_DIALOG_HOOK_CLASS GTestDialogHook
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/modalhook.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+namespace tovlin::test {
+
+/// Lets waiting events through until `done` holds or `timeoutMs` passes.
+/// Returns whether `done` held.
+inline bool WaitFor(const std::function<bool()>& done, long timeoutMs = 5000) {
+    const wxLongLong until = wxGetLocalTimeMillis() + timeoutMs;
+    for (;;) {
+        wxTheApp->Yield(true);
+        if (done()) return true;
+        if (wxGetLocalTimeMillis() > until) return false;
+        wxMilliSleep(5);
+    }
+}
+
+/// Lets the events waiting now through.
+inline void Flush() {
+    for (int i = 0; i < 3; ++i) wxTheApp->Yield(true);
+}
+
+}  // namespace tovlin::test
+
+// wxTEST_DIALOG reports an unexpected or missing modal dialog as a test
+// failure instead of an assertion dialog.
+#include <wx/testing.h>
+
+class GTestDialogHook : public wxTestingModalHook {
+public:
+    GTestDialogHook(const char* file, int line, const char* func) : wxTestingModalHook(file, line, func) {}
+
+protected:
+    void ReportFailure(const wxString& msg) override { ADD_FAILURE() << msg.utf8_string(); }
+};
