@@ -61,4 +61,45 @@ bool LineReader::Next(std::string_view& line) {
     }
 }
 
+void LineReader::Take(std::size_t n, std::string* skipped) {
+    if (skipped) skipped->append(m_buf.get() + m_begin, n);
+    m_begin += n;
+    m_position += n;
+}
+
+bool LineReader::SkipToLineStartingWith(char first, std::string* skipped) {
+    bool inLine = false;  // within a line that is being passed over
+    for (;;) {
+        if (m_begin == m_end && !Refill()) return false;
+        if (m_begin == m_end) continue;
+        const char* base = m_buf.get();
+        if (inLine) {
+            const auto* lf = static_cast<const char*>(std::memchr(base + m_begin, '\n', m_end - m_begin));
+            if (!lf) {
+                Take(m_end - m_begin, skipped);
+                continue;
+            }
+            Take(static_cast<std::size_t>(lf - (base + m_begin)) + 1, skipped);
+            inLine = false;
+            continue;
+        }
+        // At the start of a line.
+        if (base[m_begin] == first) return true;
+        std::size_t from = m_begin + 1;
+        while (from < m_end) {
+            const auto* p = static_cast<const char*>(std::memchr(base + from, first, m_end - from));
+            if (!p) break;
+            if (p[-1] == '\n') {
+                Take(static_cast<std::size_t>(p - (base + m_begin)), skipped);
+                return true;
+            }
+            from = static_cast<std::size_t>(p - base) + 1;
+        }
+        // Nothing here: pass over the rest of the buffer; the line it ends in
+        // does not begin with `first` (or it would have been found).
+        Take(m_end - m_begin, skipped);
+        inLine = base[m_end - 1] != '\n';
+    }
+}
+
 }  // namespace tovlin

@@ -25,11 +25,19 @@ public:
     /// the next call. Returns false at the end of the input; throws IoError.
     bool Next(std::string_view& line);
 
+    /// Passes over whole lines until one that begins with the byte `first`,
+    /// and stops before it, so that Next() returns it. The lines passed over
+    /// are appended to `skipped` (when given) exactly as they stand in the
+    /// input, line ends included. Returns false when the input ends first.
+    /// Call it only between lines, not after a Next() that returned false.
+    bool SkipToLineStartingWith(char first, std::string* skipped = nullptr);
+
     /// Bytes of the input taken so far, line ends included.
     std::uint64_t Position() const { return m_position; }
 
 private:
     bool Refill();
+    void Take(std::size_t n, std::string* skipped);
 
     ByteSource& m_source;
     std::unique_ptr<char[]> m_buf;

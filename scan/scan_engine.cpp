@@ -59,6 +59,21 @@ void AssignConverted(std::string& dst, std::string_view oem) {
     OemToAnsiInPlace(dst);
 }
 
+// Splits raw text at LF, dropping the CR before each LF; a piece after the
+// last LF is a line of its own.
+void FillTextLines(Lines& dst, std::string_view arena) {
+    std::size_t n = 0;
+    while (!arena.empty()) {
+        std::size_t lf = arena.find('\n');
+        std::string_view line = arena.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (n == dst.size()) dst.emplace_back();
+        AssignConverted(dst[n++], line);
+        arena.remove_prefix(lf == std::string_view::npos ? arena.size() : lf + 1);
+    }
+    dst.resize(n);
+}
+
 void FillLines(Lines& dst, const std::string& arena, const std::vector<std::size_t>& ends) {
     dst.resize(ends.size());
     std::size_t begin = 0;
@@ -86,7 +101,6 @@ void RecordScanner::Reset() {
     m_nineArena.clear();
     m_nineEnds.clear();
     m_textArena.clear();
-    m_textEnds.clear();
 }
 
 void RecordScanner::AddLine(std::string_view line) {
@@ -127,7 +141,7 @@ void RecordScanner::AddLine(std::string_view line) {
 void RecordScanner::AddTextLine(std::string_view line) {
     if (m_detail == RecordDetail::Full) {
         m_textArena.append(line);
-        m_textEnds.push_back(m_textArena.size());
+        m_textArena += "\r\n";
     }
     switch (m_title) {
         case Title::Before:
@@ -176,8 +190,18 @@ const DocRecord& RecordScanner::Record() {
     m_record.kinds.resize(m_kindCount);
     for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
     FillLines(m_record.tagNineLines, m_nineArena, m_nineEnds);
-    FillLines(m_record.textLines, m_textArena, m_textEnds);
+    FillTextLines(m_record.textLines, m_textArena);
     return m_record;
+}
+
+RecordScanner::Skip RecordScanner::CanSkip() const {
+    // Only a line beginning with "$" (a tag or the separator) changes these
+    // states. The shortcut relies on no other 866 byte converting to "$".
+    const bool pastTitle = m_field == Field::Text && m_title == Title::After;
+    if (m_detail == RecordDetail::Summary)
+        return (m_field == Field::None || m_field == Field::Nine || pastTitle) ? Skip::Drop : Skip::None;
+    if (m_field == Field::None) return Skip::Drop;
+    return pastTitle ? Skip::AddText : Skip::None;
 }
 
 ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer,
@@ -185,7 +209,12 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
     RecordScanner record(dict, detail);
     std::uint32_t count = 0;
     std::string_view line;
-    while (reader.Next(line)) {
+    for (;;) {
+        const auto skip = record.CanSkip();
+        if (skip != RecordScanner::Skip::None &&
+            !reader.SkipToLineStartingWith('$', skip == RecordScanner::Skip::AddText ? record.TextSink() : nullptr))
+            break;
+        if (!reader.Next(line)) break;
         if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
             if (record.IsFault()) observer.OnFault(record.Record());
             ++count;

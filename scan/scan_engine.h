@@ -62,6 +62,18 @@ public:
     /// The record in 1251 (field 9 and text only with RecordDetail::Full).
     const DocRecord& Record();
 
+    /// What the reader may do with the lines that follow until the next line
+    /// beginning with "$": nothing but that line can change the verdict or
+    /// the record, so they need not be looked at one by one.
+    enum class Skip {
+        None,     ///< every line counts
+        Drop,     ///< the lines are dropped
+        AddText,  ///< the lines are document text past the title block
+    };
+    Skip CanSkip() const;
+    /// Where passed-over text lines go, as they stand in the input.
+    std::string* TextSink() { return &m_textArena; }
+
 private:
     void AddTextLine(std::string_view oemLine);
 
@@ -76,8 +88,11 @@ private:
     std::size_t m_kindCount = 0;
     std::string m_titleArena;          // " LINE " upper-cased 1251, one after another
     std::vector<std::size_t> m_titleEnds;
-    std::string m_nineArena, m_textArena;  // raw 866 bytes (Full detail only)
-    std::vector<std::size_t> m_nineEnds, m_textEnds;
+    // Field 9 and the text as raw 866 bytes (Full detail only). Field 9 lines
+    // are kept with their ends in m_nineEnds; the text keeps the input's own
+    // line ends ("\n" or "\r\n") and is split when a faulty record is built.
+    std::string m_nineArena, m_textArena;
+    std::vector<std::size_t> m_nineEnds;
 
     std::string m_scratch, m_padded;
     DocRecord m_record;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Times tovlin-check on a synthetic export of SIZE_MB (default 512) against
+# `grep -c -x -F` of the separator line and `wc -l` on the same warm file,
+# interleaved in one run, and reports medians, throughput, ratios and the
+# checker's peak memory. Then runs the engine's micro-benchmarks.
+#   scripts/bench.sh [SIZE_MB] [RUNS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/lib.sh
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time
+
+size=${1:-512}
+runs=${2:-5}
+build=build/bench
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_BENCH=ON -DTOVLIN_GUI=OFF -DTOVLIN_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+data=${TOVLIN_BENCH_DIR:-$build/data}
+mkdir -p "$data"
+export_file=$data/export_${size}mb.txt
+dict=$data/dict.dat
+if [ ! -s "$export_file" ] || [ ! -s "$dict" ]; then
+  "$build/bench/tovlin-make-export" "$export_file" "$size" --dict "$dict"
+fi
+bytes=$(stat -c %s "$export_file")
+cat "$export_file" >/dev/null  # warm the page cache
+
+sep=$'$$\r'
+t_check=() t_grep=() t_wc=() rss=()
+now() { date +%s.%N; }
+for ((i = 0; i < runs; i++)); do
+  s=$(now)
+  /usr/bin/time -f %M -o "$data/rss.txt" "$build/tovlin-check" --quiet --dict "$dict" --report /dev/null "$export_file" 2>"$data/check.err" || [ $? -eq 1 ]
+  e=$(now); t_check+=("$(echo "$e - $s" | bc)"); rss+=("$(tail -n1 "$data/rss.txt")")
+  s=$(now)
+  grep_count=$(LC_ALL=C grep -c -x -F "$sep" "$export_file" || true)
+  e=$(now); t_grep+=("$(echo "$e - $s" | bc)")
+  s=$(now)
+  wc -l "$export_file" >/dev/null
+  e=$(now); t_wc+=("$(echo "$e - $s" | bc)")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+max() { printf '%s\n' "$@" | sort -g | tail -n1; }
+mc=$(median "${t_check[@]}"); mg=$(median "${t_grep[@]}"); mw=$(median "${t_wc[@]}")
+mb=$(echo "scale=1; $bytes / 1048576" | bc)
+
+echo
+echo "export: $export_file ($mb MB, $grep_count records), $runs runs each, interleaved"
+echo "checker summary: $(tail -n1 "$data/check.err")"
+printf '%-26s %8s s  %8s MB/s\n' "tovlin-check" "$mc" "$(echo "scale=0; $mb / $mc" | bc)"
+printf '%-26s %8s s  %8s MB/s\n' "grep -c -x -F '\$\$\\r'" "$mg" "$(echo "scale=0; $mb / $mg" | bc)"
+printf '%-26s %8s s  %8s MB/s\n' "wc -l" "$mw" "$(echo "scale=0; $mb / $mw" | bc)"
+echo "ratio tovlin-check / grep:  $(echo "scale=3; $mc / $mg" | bc)   (at most 1.0; goal 0.5)"
+echo "ratio tovlin-check / wc -l: $(echo "scale=3; $mc / $mw" | bc)"
+echo "tovlin-check peak resident memory: $(( $(max "${rss[@]}") / 1024 )) MB (limit 32 MB)"
+
+echo
+"$build/bench/engine_bench" --benchmark_min_time=0.3
