@@ -4,11 +4,40 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>  // SSE2
+#endif
+
 namespace tovlin {
 
-void OemToAnsiInPlace(char* data, std::size_t size) {
-    auto* p = reinterpret_cast<unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) p[i] = kOemToAnsi[p[i]];
+void OemToAnsiCopy(char* dst, const char* src, std::size_t size) {
+    auto* out = reinterpret_cast<unsigned char*>(dst);
+    const auto* in = reinterpret_cast<const unsigned char*>(src);
+    std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Russian text is nearly all ASCII and the letters А-п (0x80-0xAF, +0x40)
+    // and р-я (0xE0-0xEF, +0x10): sixteen bytes at a time while a block holds
+    // nothing else; any other byte sends the block through the table.
+    const __m128i lo1 = _mm_set1_epi8(static_cast<char>(0x80)), hi1 = _mm_set1_epi8(static_cast<char>(0xAF));
+    const __m128i lo2 = _mm_set1_epi8(static_cast<char>(0xE0)), hi2 = _mm_set1_epi8(static_cast<char>(0xEF));
+    const __m128i ascii = _mm_set1_epi8(0x7F);
+    const __m128i add1 = _mm_set1_epi8(0x40), add2 = _mm_set1_epi8(0x10);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i m1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo1), x),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(x, hi1), x));
+        const __m128i m2 = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo2), x),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(x, hi2), x));
+        const __m128i m0 = _mm_cmpeq_epi8(_mm_min_epu8(x, ascii), x);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(m0, m1), m2)) != 0xFFFF) {
+            for (std::size_t k = i; k < i + 16; ++k) out[k] = kOemToAnsi[in[k]];
+            continue;
+        }
+        const __m128i y = _mm_add_epi8(x, _mm_or_si128(_mm_and_si128(m1, add1), _mm_and_si128(m2, add2)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), y);
+    }
+#endif
+    for (; i < size; ++i) out[i] = kOemToAnsi[in[i]];
 }
 
 std::string OemToAnsi(std::string_view oem) {

@@ -22,8 +22,10 @@ extern const char16_t kAnsiToUnicode[256];
 inline unsigned char OemToAnsi(unsigned char c) { return kOemToAnsi[c]; }
 inline unsigned char UpperAnsi(unsigned char c) { return kUpper1251[c]; }
 
+/// Converts `size` bytes from 866 to 1251; `dst` may equal `src`.
+void OemToAnsiCopy(char* dst, const char* src, std::size_t size);
 /// Converts a line from 866 to 1251 in place; the length never changes.
-void OemToAnsiInPlace(char* data, std::size_t size);
+inline void OemToAnsiInPlace(char* data, std::size_t size) { OemToAnsiCopy(data, data, size); }
 inline void OemToAnsiInPlace(std::string& s) { OemToAnsiInPlace(s.data(), s.size()); }
 std::string OemToAnsi(std::string_view oem);
 

@@ -55,23 +55,40 @@ Field TagFieldConverted(std::string_view oem) {
 }
 
 void AssignConverted(std::string& dst, std::string_view oem) {
-    dst.assign(oem.data(), oem.size());
-    OemToAnsiInPlace(dst);
+    dst.resize(oem.size());
+    OemToAnsiCopy(dst.data(), oem.data(), oem.size());
+}
+
+// Grows or shrinks `dst` to `n` lines, keeping the buffers of dropped lines
+// in `spare` for later records instead of freeing them.
+void ResizeLines(Lines& dst, std::size_t n, Lines& spare) {
+    while (dst.size() > n) {
+        spare.push_back(std::move(dst.back()));
+        dst.pop_back();
+    }
+    while (dst.size() < n) {
+        if (spare.empty()) {
+            dst.emplace_back();
+        } else {
+            dst.push_back(std::move(spare.back()));
+            spare.pop_back();
+        }
+    }
 }
 
 // Splits raw text at LF, dropping the CR before each LF; a piece after the
 // last LF is a line of its own.
-void FillTextLines(Lines& dst, std::string_view arena) {
+void FillTextLines(Lines& dst, std::string_view arena, Lines& spare) {
     std::size_t n = 0;
     while (!arena.empty()) {
         std::size_t lf = arena.find('\n');
         std::string_view line = arena.substr(0, lf);
         if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (n == dst.size()) dst.emplace_back();
+        if (n == dst.size()) ResizeLines(dst, n + 1, spare);
         AssignConverted(dst[n++], line);
         arena.remove_prefix(lf == std::string_view::npos ? arena.size() : lf + 1);
     }
-    dst.resize(n);
+    ResizeLines(dst, n, spare);
 }
 
 void FillLines(Lines& dst, const std::string& arena, const std::vector<std::size_t>& ends) {
@@ -190,7 +207,7 @@ const DocRecord& RecordScanner::Record() {
     m_record.kinds.resize(m_kindCount);
     for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
     FillLines(m_record.tagNineLines, m_nineArena, m_nineEnds);
-    FillTextLines(m_record.textLines, m_textArena);
+    FillTextLines(m_record.textLines, m_textArena, m_spareLines);
     return m_record;
 }
 

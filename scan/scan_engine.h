@@ -96,6 +96,7 @@ private:
 
     std::string m_scratch, m_padded;
     DocRecord m_record;
+    Lines m_spareLines;  // line buffers kept for reuse
 };
 
 /// Reads `reader` to its end, judging every record against `dict`.
