@@ -1,0 +1,304 @@
+#include "cli/check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>     // open
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // fork, execv, dup2
+
+#include "tests/platform/temp_dir.h"
+#include "tests/platform/test_text.h"
+
+namespace tovlin {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+const std::string kSample = TOVLIN_EXAMPLES "/sample.txt";
+const std::string kDict = TOVLIN_EXAMPLES "/dict.dat";
+const std::string kKindsDos = TOVLIN_EXAMPLES "/kinds.txt";
+const std::string kKindsWindows = TOVLIN_TEST_DATA "/kinds_1251.txt";
+const std::string kGoldenReport = ReadFileBytes(TOVLIN_TEST_DATA "/sample_report.txt");
+const std::string kGoldenStdout = ReadFileBytes(TOVLIN_TEST_DATA "/sample_report_utf8.txt");
+const std::string kSummaryOf5 = "Найдено 5 ошибок типа 1.5\n";
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+std::string Drain(std::FILE* f) {
+    std::fflush(f);
+    std::rewind(f);
+    std::string s;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+/// RunCheck in this process, with temporary files for its two streams.
+Result Check(std::vector<std::string> args, bool errIsTerminal = false) {
+    args.insert(args.begin(), "tovlin-check");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Result r;
+    r.status = RunCheck(static_cast<int>(args.size()), argv.data(), out, err, errIsTerminal);
+    r.out = Drain(out);
+    r.err = Drain(err);
+    return r;
+}
+
+/// The built tovlin-check as its own process.
+Result RunProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
+    const std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+}
+
+TEST(Check, SampleToStandardOutput) {
+    const Result r = Check({"--dict", kDict, kSample});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kGoldenStdout);
+    EXPECT_EQ(r.err, kSummaryOf5);
+}
+
+TEST(Check, ReportFileHoldsTheSavedBytes) {
+    TempDir dir;
+    const std::string report = dir.Write("report.txt", "old content that must go");
+    const Result r = Check({"--report", report, "--dict", kDict, kSample});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, kSummaryOf5);
+    EXPECT_EQ(testing::Hex(ReadFileBytes(report)), testing::Hex(kGoldenReport));
+}
+
+TEST(Check, KindsFromATextFile) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"dos by default", {"--kinds", kKindsDos}},
+        {"dos named", {"--kinds", kKindsDos, "--kinds-encoding", "dos"}},
+        // The file also holds a kind after a Ctrl+Z that must not be read.
+        {"windows", {"--kinds", kKindsWindows, "--kinds-encoding", "windows"}},
+        {"added to the dictionary", {"--dict", kDict, "--kinds", kKindsDos}},
+    };
+    for (const auto& c : cases) {
+        // An empty dictionary beside nothing: only the kinds file counts.
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--dict") {
+            args.insert(args.begin(), {"--dict", dir.Write("empty.dat", std::string(4, '\0'))});
+        }
+        args.push_back(kSample);
+        const Result r = Check(args);
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out, kGoldenStdout) << c.name;
+        EXPECT_EQ(r.err, kSummaryOf5) << c.name;
+    }
+    // In the other code page the kinds are garbage and match nothing.
+    const Result wrong = Check({"--dict", dir.Write("empty.dat", std::string(4, '\0')), "--kinds", kKindsDos,
+                                "--kinds-encoding", "windows", kSample});
+    EXPECT_EQ(wrong.status, 0);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "Найдено 0 ошибок типа 1.5\n");
+}
+
+TEST(Check, LastRecordWithoutSeparator) {
+    const Result r = Check({"--dict", kDict, TOVLIN_TEST_DATA "/last_record.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "  1.      7   Не найден вид документа \"Указ\"\n"
+              "  2.      8   Не найден вид документа \"Приказ\"\n");
+    EXPECT_EQ(r.err, "Найдено 2 ошибок типа 1.5\n");
+}
+
+TEST(Check, NoErrors) {
+    TempDir dir;
+    const std::string report = dir.File("report.txt");
+    struct Case {
+        const char* name;
+        std::string exportBytes;
+    };
+    const Case cases[] = {
+        {"empty export", ""},
+        {"only separators", "$$\r\n$$\r\n"},
+        {"binary bytes", std::string("\0\xFF\x1A$$\n", 6)},
+    };
+    for (const auto& c : cases) {
+        const Result r = Check({"--dict", kDict, "--report", report, dir.Write("export.txt", c.exportBytes)});
+        EXPECT_EQ(r.status, 0) << c.name;
+        EXPECT_EQ(r.err, "Найдено 0 ошибок типа 1.5\n") << c.name;
+        EXPECT_EQ(ReadFileBytes(report), "") << c.name << ": an empty list gives an empty report";
+    }
+}
+
+TEST(Check, UnreadableInputs) {
+    TempDir dir;
+    const std::string missing = dir.File("нет такого файла.txt");
+    const std::string empty = dir.Write("empty", "");
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string path;  // named in the message
+    };
+    const Case cases[] = {
+        {"missing export", {"--dict", kDict, missing}, missing},
+        {"folder as export", {"--dict", kDict, dir.Path().string()}, dir.Path().string()},
+        {"missing dictionary", {"--dict", missing, kSample}, missing},
+        {"empty dictionary file", {"--dict", empty, kSample}, empty},
+        {"folder as dictionary", {"--dict", dir.Path().string(), kSample}, dir.Path().string()},
+        {"missing kinds file", {"--dict", kDict, "--kinds", missing, kSample}, missing},
+    };
+    for (const auto& c : cases) {
+        const Result r = Check(c.args);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "Ошибка чтения файла " + c.path + ".\n") << c.name;
+    }
+}
+
+TEST(Check, ReportThatCannotBeWritten) {
+    TempDir dir;
+    const std::string report = dir.File("missing/report.txt");
+    const Result r = Check({"--dict", kDict, "--report", report, kSample});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Ошибка сохранения отчета " + report + "\n");
+}
+
+TEST(Check, ReportNeverOverwritesAnInput) {
+    struct Case {
+        const char* name;
+        const char* report;  // which input the report names
+    };
+    const Case cases[] = {
+        {"the export", "export.txt"},
+        {"the export by another name", "./export.txt"},
+        {"the dictionary", "dict.dat"},
+        {"the kinds file", "kinds.txt"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string exportCopy = dir.Write("export.txt", ReadFileBytes(kSample));
+        const std::string dictCopy = dir.Write("dict.dat", ReadFileBytes(kDict));
+        const std::string kindsCopy = dir.Write("kinds.txt", ReadFileBytes(kKindsDos));
+        const Result r =
+            Check({"--dict", dictCopy, "--kinds", kindsCopy, "--report", dir.File(c.report), exportCopy});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "tovlin-check: файл отчета совпадает с входным файлом " + dir.File(c.report) + "\n")
+            << c.name;
+        EXPECT_TRUE(ReadFileBytes(exportCopy) == ReadFileBytes(kSample)) << c.name << ": the export changed";
+        EXPECT_TRUE(ReadFileBytes(dictCopy) == ReadFileBytes(kDict)) << c.name << ": the dictionary changed";
+        EXPECT_TRUE(ReadFileBytes(kindsCopy) == ReadFileBytes(kKindsDos)) << c.name << ": the kinds file changed";
+    }
+}
+
+TEST(Check, Usage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"no export", {}},
+        {"no export after options", {"--dict", kDict}},
+        {"unknown option", {"--frobnicate", kSample}},
+        {"option without its value", {kSample, "--dict"}},
+        {"report without its value", {kSample, "--report"}},
+        {"unknown encoding", {"--kinds", kKindsDos, "--kinds-encoding", "koi8", kSample}},
+        {"encoding without kinds", {"--kinds-encoding", "windows", kSample}},
+        {"two exports", {kSample, kSample}},
+    };
+    for (const auto& c : cases) {
+        const Result r = Check(c.args);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err.rfind("tovlin-check: ", 0), 0u) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find("Использование: tovlin-check"), std::string::npos) << c.name;
+    }
+}
+
+TEST(Check, HelpAndVersion) {
+    const Result help = Check({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Использование: tovlin-check", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const Result version = Check({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tovlin-check 1.1.0.1\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(Check, ProgressOnlyOnATerminalAndNotQuiet) {
+    TempDir dir;
+    std::string big;
+    for (int i = 0; i < 2100; ++i) big += "$0\r\n" + std::to_string(i) + "\r\n$$\r\n";
+    const std::string path = dir.Write("big.txt", big);
+    const std::string summary = "Найдено 0 ошибок типа 1.5\n";
+
+    const Result shown = Check({"--dict", kDict, path}, true);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.err.find("документов: 1024"), std::string::npos) << shown.err;
+    // The bar is wiped before the summary, which stands on its own line.
+    EXPECT_EQ(shown.err.substr(shown.err.size() - summary.size() - 1), "\r" + summary);
+
+    EXPECT_EQ(Check({"--dict", kDict, "--quiet", path}, true).err, summary);
+    EXPECT_EQ(Check({"--dict", kDict, path}, false).err, summary);
+}
+
+TEST(CheckProgram, ExitStatusAndStreams) {
+    TempDir dir;
+    const Result r = RunProgram(TOVLIN_CHECK_PROGRAM, {"--dict", kDict, kSample}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kGoldenStdout);
+    EXPECT_EQ(r.err, kSummaryOf5);
+
+    const Result version = RunProgram(TOVLIN_CHECK_PROGRAM, {"--version"}, dir);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tovlin-check 1.1.0.1\n");
+
+    EXPECT_EQ(RunProgram(TOVLIN_CHECK_PROGRAM, {}, dir).status, 2);
+}
+
+TEST(CheckProgram, DictionaryBesideTheProgram) {
+    TempDir dir;
+    const std::string exe = dir.File("tovlin-check");
+    std::filesystem::copy_file(TOVLIN_CHECK_PROGRAM, exe);
+    std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+
+    const Result without = RunProgram(exe, {kSample}, dir);
+    EXPECT_EQ(without.status, 0) << "no dict.dat beside the program: an empty dictionary";
+    EXPECT_EQ(without.out, "");
+    EXPECT_EQ(without.err, "Найдено 0 ошибок типа 1.5\n");
+
+    std::filesystem::copy_file(kDict, dir.File("dict.dat"));
+    const Result with = RunProgram(exe, {kSample}, dir);
+    EXPECT_EQ(with.status, 1);
+    EXPECT_EQ(with.out, kGoldenStdout);
+    EXPECT_EQ(with.err, kSummaryOf5);
+}
+
+}  // namespace
+}  // namespace tovlin

@@ -1,0 +1,275 @@
+#include "dict/dict_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <new>
+
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // chmod
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // pipe, write, close, fork, setuid
+
+#include "dict/string_dict.h"
+#include "platform/io.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/platform/test_text.h"
+
+// The largest single allocation while a load runs, to show that a damaged
+// entry count does not turn into a huge reservation. This replaces operator
+// new for the whole test program; it only forwards to malloc.
+namespace {
+bool g_trackAllocations = false;
+std::size_t g_largestAllocation = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_trackAllocations && size > g_largestAllocation) g_largestAllocation = size;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tovlin {
+namespace {
+
+using testing::Cp1251;
+using testing::Hex;
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+std::string B(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s += static_cast<char>(b);
+    return s;
+}
+
+std::string LE32(std::uint32_t v) { return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+
+/// One entry in the shortest single-byte form.
+std::string Entry(const std::string& text) {
+    const auto n = text.size();
+    if (n < 255) return B({int(n)}) + text;
+    if (n < 0xFFFE) return B({0xFF, int(n & 0xFF), int(n >> 8)}) + text;
+    return B({0xFF, 0xFF, 0xFF}) + LE32(static_cast<std::uint32_t>(n)) + text;
+}
+
+CStringDict Dict(std::initializer_list<const char*> utf8) {
+    CStringDict dict;
+    for (const char* s : utf8) dict.Add(Cp1251(s));
+    return dict;
+}
+
+struct Loaded {
+    bool ok;
+    std::vector<std::string> entries;
+    std::size_t largestAllocation;
+};
+
+Loaded Load(const std::string& path) {
+    CStringDict dict;
+    dict.Add("STALE");
+    g_largestAllocation = 0;
+    g_trackAllocations = true;
+    const bool ok = LoadDictFile(path, dict);
+    g_trackAllocations = false;
+    return {ok, dict.Entries(), g_largestAllocation};
+}
+
+TEST(DictFile, DocumentedBytes) {
+    EXPECT_EQ(Hex(DictFileBytes(Dict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ"}))),
+              "02 00 00 00 06 CF D0 C8 CA C0 C7 0D CF CE D1 D2 C0 CD CE C2 CB C5 CD C8 C5");
+    EXPECT_EQ(Hex(DictFileBytes(CStringDict())), "00 00 00 00");
+
+    CStringDict longEntry;
+    longEntry.Add(std::string(300, 'A'));
+    const std::string bytes = DictFileBytes(longEntry);
+    EXPECT_EQ(Hex(bytes.substr(0, 7)), "01 00 00 00 FF 2C 01");
+    EXPECT_EQ(bytes.size(), 7u + 300u);
+}
+
+TEST(DictFile, RoundTripKeepsEntriesAndOrder) {
+    TempDir dir;
+    // Entries as a file may bring them: lower case, repeated, empty, long, and
+    // every byte value but NUL.
+    std::string allBytes;
+    for (int b = 1; b < 256; ++b) allBytes += static_cast<char>(b);
+    const std::vector<std::string> entries = {
+        Cp1251("приказ"), Cp1251("ПРИКАЗ"), Cp1251("приказ"), "", " padded ", allBytes,
+        std::string(254, 'a'), std::string(255, 'b'), std::string(65533, 'c'), std::string(65534, 'd'),
+        std::string(70000, 'e'),
+    };
+    std::string bytes = LE32(static_cast<std::uint32_t>(entries.size()));
+    for (const auto& e : entries) bytes += Entry(e);
+    const std::string path = dir.Write("dict.dat", bytes);
+
+    CStringDict dict;
+    ASSERT_TRUE(LoadDictFile(path, dict));
+    EXPECT_EQ(dict.Entries(), entries);
+
+    const std::string saved = dir.File("saved.dat");
+    SaveDictFile(saved, dict);
+    EXPECT_EQ(ReadFileBytes(saved), bytes);
+    CStringDict again;
+    ASSERT_TRUE(LoadDictFile(saved, again));
+    EXPECT_EQ(again.Entries(), entries);
+}
+
+TEST(DictFile, LoadsTheOtherStringForms) {
+    TempDir dir;
+    const std::string bytes = LE32(3) + B({0xFF, 0xFE, 0xFF, 0x02, 0x1F, 0x04, 0x30, 0x04}) +  // "Па" in UTF-16
+                              B({0xFF, 0xFF, 0xFF}) + LE32(0xFFFFFFFF) + LE32(2) + LE32(0) + "ab" +
+                              B({0x04}) + std::string("x\0yz", 4);
+    Loaded r = Load(dir.Write("dict.dat", bytes));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.entries, (std::vector<std::string>{Cp1251("Па"), "ab", "x"}));
+}
+
+TEST(DictFile, DamagedFilesKeepWhatWasReadBefore) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::vector<std::string> entries;
+    };
+    const std::string prikaz = Cp1251("ПРИКАЗ");
+    const Case cases[] = {
+        {"empty file", "", false, {}},
+        {"count cut short", B({0x02, 0x00}), false, {}},
+        {"count without entries", LE32(1), false, {}},
+        {"cut in the middle of an entry", LE32(3) + Entry(prikaz) + B({0x0D}) + "ABCD", false, {prikaz}},
+        {"absurd count", LE32(0xFFFFFFFF) + Entry("A") + Entry("B") + Entry("C"), false, {"A", "B", "C"}},
+        {"length prefix larger than the file", LE32(2) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x7FFFFFF0) + "xyz",
+         false, {"A"}},
+        {"bytes after the last entry are not read", LE32(1) + Entry("A") + "garbage", true, {"A"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const Loaded r = Load(dir.Write("dict.dat", c.bytes));
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.entries, c.entries) << c.name;
+        EXPECT_LT(r.largestAllocation, 1u << 20) << c.name;
+    }
+}
+
+TEST(DictFile, MissingOrUnreadable) {
+    TempDir dir;
+    for (const std::string& path : {dir.File("no such file"), dir.Path().string()}) {
+        const Loaded r = Load(path);
+        EXPECT_FALSE(r.ok) << path;
+        EXPECT_TRUE(r.entries.empty()) << path;
+    }
+}
+
+// A pipe reports no length in advance; the limits must hold all the same.
+TEST(DictFile, LoadsThroughAPipe) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"sound", LE32(2) + Entry("A") + Entry("BC"), true, {"A", "BC"}},
+        {"absurd count and length", LE32(0xFFFFFFFF) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x10000000) + "xyz",
+         false, {"A"}},
+    };
+    for (const auto& c : cases) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        ::close(fds[1]);
+        const Loaded r = Load("/dev/fd/" + std::to_string(fds[0]));
+        ::close(fds[0]);
+        EXPECT_EQ(r.ok, c.ok) << c.name;
+        EXPECT_EQ(r.entries, c.entries) << c.name;
+        EXPECT_LT(r.largestAllocation, 1u << 20) << c.name;
+    }
+}
+
+TEST(DictFile, ADeviceThatNeverEndsIsNoDictionary) {
+    const Loaded r = Load("/dev/zero");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.entries.empty());
+}
+
+TEST(DictFile, SaveReplacesTheWholeFile) {
+    TempDir dir;
+    const std::string path = dir.Write("dict.dat", std::string(1000, 'x'));
+    SaveDictFile(path, Dict({"Указ"}));
+    EXPECT_EQ(ReadFileBytes(path), LE32(1) + Entry(Cp1251("УКАЗ")));
+    SaveDictFile(path, CStringDict());
+    EXPECT_EQ(ReadFileBytes(path), LE32(0));
+    // Nothing else is left in the folder.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) (void)e, ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(DictFile, SaveIntoAMissingFolderFails) {
+    TempDir dir;
+    EXPECT_THROW(SaveDictFile(dir.File("missing/dict.dat"), Dict({"Указ"})), IoError);
+}
+
+enum Outcome { kKept = 0, kReplaced = 1, kThrewButChanged = 2, kPermissionsIgnored = 3, kNoUser = 4 };
+
+/// Runs `body` where file permissions hold: directly for an ordinary user, and
+/// for root in a child process that has become the user "nobody" (65534).
+int WithPermissionsEnforced(const std::function<int()>& body) {
+    if (::geteuid() != 0) return body();
+    const pid_t pid = ::fork();
+    if (pid < 0) return kNoUser;
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kNoUser);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return kNoUser;
+    return WEXITSTATUS(status);
+}
+
+/// Tries to save over `path`, which holds `old` and must stay so. `newFile`
+/// names a file to try creating first; without it, `path` is tried for writing.
+int TrySave(const std::string& path, const std::string& old, const std::string& newFile = {}) {
+    const int fd = newFile.empty() ? ::open(path.c_str(), O_WRONLY) : ::open(newFile.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        if (!newFile.empty()) std::remove(newFile.c_str());
+        return kPermissionsIgnored;
+    }
+    try {
+        SaveDictFile(path, Dict({"Указ"}));
+    } catch (const IoError&) {
+        return ReadFileBytes(path) == old ? kKept : kThrewButChanged;
+    }
+    return kReplaced;
+}
+
+void ExpectKept(int outcome) {
+    if (outcome == kPermissionsIgnored || outcome == kNoUser) GTEST_SKIP() << "permissions are not enforced here";
+    EXPECT_EQ(outcome, kKept) << (outcome == kReplaced ? "the file was replaced" : "IoError, but the file changed");
+}
+
+TEST(DictFile, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
+    TempDir dir;
+    const std::string old = LE32(1) + Entry("OLD");
+    const std::string path = dir.Write("dict.dat", old);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.Path().c_str(), 0555);
+    ExpectKept(WithPermissionsEnforced([&] { return TrySave(path, old, dir.File("probe")); }));
+}
+
+TEST(DictFile, SaveOverAReadOnlyFileKeepsIt) {
+    TempDir dir;
+    const std::string old = LE32(1) + Entry("OLD");
+    const std::string path = dir.Write("dict.dat", old);
+    ::chmod(path.c_str(), 0444);
+    ::chmod(dir.Path().c_str(), 0777);
+    ExpectKept(WithPermissionsEnforced([&] { return TrySave(path, old); }));
+}
+
+}  // namespace
+}  // namespace tovlin

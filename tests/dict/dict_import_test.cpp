@@ -1,0 +1,100 @@
+#include "dict/dict_import.h"
+
+#include <gtest/gtest.h>
+
+#include "dict/string_dict.h"
+#include "platform/io.h"
+#include "tests/platform/message_capture.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/platform/test_text.h"
+
+namespace tovlin {
+namespace {
+
+using testing::Cp1251;
+using testing::Cp866;
+using testing::TempDir;
+
+std::vector<std::string> L(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> out;
+    for (const char* s : utf8) out.push_back(Cp1251(s));
+    return out;
+}
+
+TEST(DictImport, NormalizeImportLine) {
+    struct Case {
+        const char* line;
+        const char* normalized;
+    };
+    const Case cases[] = {
+        {"  Постановление ", "ПОСТАНОВЛЕНИЕ"},
+        {"о   внесении", "О ВНЕСЕНИИ"},
+        {"a  b   c    d", "A B C D"},
+        {"ёлка", "ЁЛКА"},
+        {"\tУказ", "\tУКАЗ"},
+        {" \tУказ\t ", "\tУКАЗ\t"},
+        {"a \t  b", "A \t B"},
+        {"a\t\tb", "A\t\tB"},
+        {"a\x01  b", "A\x01 B"},
+        {"   ", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NormalizeImportLine(Cp1251(c.line)), Cp1251(c.normalized)) << '"' << c.line << '"';
+}
+
+TEST(DictImport, ReadsTheExampleInTheDosCodePage) {
+    EXPECT_EQ(ReadImportFile(TOVLIN_EXAMPLES "/kinds.txt", ImportEncoding::Dos),
+              L({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "РЕШЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}));
+}
+
+TEST(DictImport, ReadImportFile) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ImportEncoding encoding;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"windows, CR LF", Cp1251("Приказ\r\n  ёлка \r\n"), ImportEncoding::Windows, L({"ПРИКАЗ", "ЁЛКА"})},
+        {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos, L({"ПРИКАЗ", "", "", "ЁЛКА"})},
+        {"last line without line end", Cp866("Указ\r\nАкт"), ImportEncoding::Dos, L({"УКАЗ", "АКТ"})},
+        {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos, L({"УКАЗ", "АКТ"})},
+        {"empty file", "", ImportEncoding::Dos, {}},
+        // Not converted: the 866 bytes of "приказ" only go through 1251 casing.
+        {"dos bytes read as windows", Cp866("приказ\r\n"), ImportEncoding::Windows, {"\xAF\xC0\xA8\xAA\xA0\xA7"}},
+        // Converted although they are 1251: every line goes through 866 -> 1251.
+        // In 866 the 1251 bytes of "ра" are "Ёр".
+        {"windows bytes read as dos", Cp1251("ра\r\n"), ImportEncoding::Dos, L({"ЁР"})},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const auto lines = ReadImportFile(dir.Write("kinds.txt", c.bytes), c.encoding);
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST(DictImport, UnreadableFileThrows) {
+    TempDir dir;
+    EXPECT_THROW(ReadImportFile(dir.File("missing.txt"), ImportEncoding::Dos), IoError);
+    EXPECT_THROW(ReadImportFile(dir.Path().string(), ImportEncoding::Windows), IoError);
+}
+
+TEST(DictImport, AddImportedLinesInFileOrderOnce) {
+    testing::MessageCapture capture;
+    CStringDict dict;
+    dict.Add(Cp1251("УКАЗ"));
+    dict.Add(Cp1251("АКТ"));
+    const auto lines = L({"ПРИКАЗ", "УКАЗ", "", "ПРИКАЗ", "\tУКАЗ", "ЁЛКА", ""});
+    EXPECT_TRUE(AddImportedLines(dict, lines));
+    EXPECT_EQ(dict.Entries(), L({"УКАЗ", "АКТ", "ПРИКАЗ", "", "\tУКАЗ", "ЁЛКА"}));
+
+    // Everything present already: nothing added, nothing said.
+    EXPECT_FALSE(AddImportedLines(dict, lines));
+    EXPECT_FALSE(AddImportedLines(dict, {}));
+    EXPECT_EQ(dict.GetCount(), 6);
+    EXPECT_TRUE(capture.messages.empty());
+}
+
+}  // namespace
+}  // namespace tovlin

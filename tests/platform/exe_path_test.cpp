@@ -1,0 +1,31 @@
+#include "platform/exe_path.h"
+
+#include <gtest/gtest.h>
+
+namespace tovlin {
+namespace {
+
+TEST(ExePath, PathBeside) {
+    struct Case {
+        const char* exe;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/opt/tovlin/bin/tovlin", "/opt/tovlin/bin/dict.dat"},
+        {"/tovlin", "/dict.dat"},
+        {"/opt/tovlin/", "/opt/tovlin/dict.dat"},
+        {"tovlin", "dict.dat"},
+        {"", "dict.dat"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PathBeside(c.exe, "dict.dat"), c.path) << c.exe;
+}
+
+TEST(ExePath, ExecutablePathNamesThisProgram) {
+    const std::string exe = ExecutablePath();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_EQ(exe.front(), '/');
+    EXPECT_EQ(exe.substr(exe.find_last_of('/') + 1), "core_tests");
+}
+
+}  // namespace
+}  // namespace tovlin

@@ -1,0 +1,224 @@
+#include "platform/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/platform/test_text.h"
+
+namespace tovlin {
+namespace {
+
+std::vector<std::string> ReadAll(std::string_view input, std::size_t bufferSize = LineReader::kDefaultBuffer,
+                                 std::size_t chunk = SIZE_MAX) {
+    MemorySource source(input, chunk);
+    LineReader reader(source, bufferSize);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (reader.Next(line)) lines.emplace_back(line);
+    EXPECT_FALSE(reader.Next(line)) << "the end of the input must stay the end";
+    return lines;
+}
+
+std::string Show(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += "[" + testing::Hex(l) + "]";
+    return s;
+}
+
+struct LineCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines;
+};
+
+const std::vector<LineCase>& LineCases() {
+    static const std::vector<LineCase> cases = {
+        {"LF", "a\nbc\n", {"a", "bc"}},
+        {"CR LF", "a\r\nbc\r\n", {"a", "bc"}},
+        {"lone CR inside a line", "a\rb\n", {"a\rb"}},
+        {"CR CR LF keeps one CR", "a\r\r\nb", {"a\r", "b"}},
+        {"CR at the very end", "a\r", {"a\r"}},
+        {"last line without line end", "a\nb", {"a", "b"}},
+        {"no extra line after the last line end", "a\n", {"a"}},
+        {"empty input", "", {}},
+        {"one empty line", "\n", {""}},
+        {"empty lines", "\n\r\n\n", {"", "", ""}},
+        {"empty line between", "a\n\nb\n", {"a", "", "b"}},
+        {"Ctrl+Z inside a line", "ab\x1A" "cd\nef\n", {"ab"}},
+        {"Ctrl+Z after a line end", "ab\n\x1A" "cd\n", {"ab"}},
+        {"Ctrl+Z first", "\x1A" "ab\n", {}},
+        {"Ctrl+Z last", "ab\n\x1A", {"ab"}},
+        {"CR before Ctrl+Z stays", "ab\r\x1A\n", {"ab\r"}},
+        {"NUL bytes kept", std::string("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
+        {"high bytes kept", "\x80\xFF\xC4\n", {"\x80\xFF\xC4"}},
+    };
+    return cases;
+}
+
+TEST(LineReader, LineEnds) {
+    for (const auto& c : LineCases()) EXPECT_EQ(ReadAll(c.input), c.lines) << c.name << ": " << Show(ReadAll(c.input));
+}
+
+// Every split of the input between reads and every buffer size, so that a CR
+// LF pair, a Ctrl+Z or a line end falls on each possible edge.
+TEST(LineReader, SameLinesAtEveryBufferEdge) {
+    for (const auto& c : LineCases())
+        for (std::size_t buffer = 1; buffer <= 8; ++buffer)
+            for (std::size_t chunk = 1; chunk <= 8; ++chunk) {
+                const auto lines = ReadAll(c.input, buffer, chunk);
+                EXPECT_EQ(lines, c.lines) << c.name << ", buffer " << buffer << ", chunk " << chunk << ": "
+                                          << Show(lines);
+            }
+}
+
+TEST(LineReader, CrLfSplitAcrossRefills) {
+    // "abc\r" fills the first read exactly; the LF comes with the next one.
+    EXPECT_EQ(ReadAll("abc\r\ndef\r\n", 4, 4), (std::vector<std::string>{"abc", "def"}));
+    EXPECT_EQ(ReadAll("abcdefgh\r\nx", 3, 2), (std::vector<std::string>{"abcdefgh", "x"}));
+}
+
+TEST(LineReader, LineMuchLongerThanTheBuffer) {
+    std::string longLine;
+    for (int i = 0; i < 100000; ++i) longLine += static_cast<char>('a' + i % 26);
+    const auto lines = ReadAll("x\r\n" + longLine + "\r\ny", 16, 7);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "x");
+    EXPECT_EQ(lines[1], longLine);
+    EXPECT_EQ(lines[2], "y");
+}
+
+TEST(LineReader, HundredMegabyteLineComesBackWhole) {
+    const std::size_t size = 100u << 20;
+    std::string input(size, 'x');
+    input.front() = '<';
+    input.back() = '>';
+    input += "\r\nlast";
+    MemorySource source(input);
+    LineReader reader(source);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    ASSERT_EQ(line.size(), size);
+    EXPECT_EQ(line.front(), '<');
+    EXPECT_EQ(line.back(), '>');
+    EXPECT_EQ(line.find_first_not_of('x', 1), size - 1);
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, "last");
+    EXPECT_FALSE(reader.Next(line));
+}
+
+TEST(LineReader, PositionCountsLineEnds) {
+    struct Case {
+        std::string input;
+        std::vector<std::uint64_t> after;  // Position() after each line
+    };
+    const Case cases[] = {
+        {"ab\r\ncd\nef", {4, 7, 9}},
+        {"\n\n", {1, 2}},
+        {"ab\ncd\x1Axyz\n", {3, 5}},
+    };
+    for (const auto& c : cases)
+        for (std::size_t buffer : {std::size_t{1}, std::size_t{3}, LineReader::kDefaultBuffer}) {
+            MemorySource source(c.input, 2);
+            LineReader reader(source, buffer);
+            std::string_view line;
+            std::vector<std::uint64_t> positions;
+            while (reader.Next(line)) positions.push_back(reader.Position());
+            EXPECT_EQ(positions, c.after) << testing::Hex(c.input) << ", buffer " << buffer;
+        }
+}
+
+TEST(LineReader, SkipToLineStartingWith) {
+    struct Case {
+        const char* name;
+        std::string input;
+        bool found;
+        std::string skipped;
+        std::string next;  // the line Next() gives after the skip
+    };
+    const Case cases[] = {
+        {"found at once", "$x\nabc\n", true, "", "$x"},
+        {"after some lines", "abc\r\n\n$x\r\nz", true, "abc\r\n\n", "$x"},
+        {"not inside a line", "a$b\n$c", true, "a$b\n", "$c"},
+        {"a line of just the byte", "a\n$", true, "a\n", "$"},
+        {"lone CR is no line end", "a\r$b\n$c\n", true, "a\r$b\n", "$c"},
+        {"none: to the end", "a\nb\r\n", false, "a\nb\r\n", ""},
+        {"none, last line without end", "a\nbc", false, "a\nbc", ""},
+        {"empty input", "", false, "", ""},
+        {"Ctrl+Z ends the search", "a\n\x1A$b\n", false, "a\n", ""},
+        {"Ctrl+Z inside a skipped line", "ab\x1A\n$b\n", false, "ab", ""},
+    };
+    for (const auto& c : cases)
+        for (std::size_t buffer : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, LineReader::kDefaultBuffer})
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4}, SIZE_MAX}) {
+                MemorySource source(c.input, chunk);
+                LineReader reader(source, buffer);
+                std::string skipped;
+                const std::string where = std::string(c.name) + ", buffer " + std::to_string(buffer) + ", chunk " +
+                                          std::to_string(chunk);
+                EXPECT_EQ(reader.SkipToLineStartingWith('$', &skipped), c.found) << where;
+                EXPECT_EQ(skipped, c.skipped) << where;
+                EXPECT_EQ(reader.Position(), c.skipped.size()) << where;
+                std::string_view line;
+                if (c.found) {
+                    ASSERT_TRUE(reader.Next(line)) << where;
+                    EXPECT_EQ(line, c.next) << where;
+                } else {
+                    EXPECT_FALSE(reader.Next(line)) << where;
+                }
+            }
+}
+
+TEST(LineReader, SkipBetweenLines) {
+    const std::string input = "$5\nkind\n$18\ntext\r\nmore $\n$$\nlast";
+    for (std::size_t buffer : {std::size_t{1}, std::size_t{4}, LineReader::kDefaultBuffer}) {
+        MemorySource source(input, 3);
+        LineReader reader(source, buffer);
+        std::string_view line;
+        std::string skipped;
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_EQ(line, "$5");
+        ASSERT_TRUE(reader.SkipToLineStartingWith('$'));  // nothing kept
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_EQ(line, "$18");
+        ASSERT_TRUE(reader.SkipToLineStartingWith('$', &skipped));
+        EXPECT_EQ(skipped, "text\r\nmore $\n");
+        ASSERT_TRUE(reader.Next(line));
+        EXPECT_EQ(line, "$$");
+        EXPECT_EQ(reader.Position(), input.size() - 4);
+        skipped.clear();
+        EXPECT_FALSE(reader.SkipToLineStartingWith('$', &skipped));
+        EXPECT_EQ(skipped, "last");
+        EXPECT_FALSE(reader.Next(line));
+        EXPECT_EQ(reader.Position(), input.size());
+    }
+}
+
+// Gives its data, then fails as a disk might.
+class FailingSource : public ByteSource {
+public:
+    explicit FailingSource(std::string data) : m_data(std::move(data)) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        if (m_given) throw IoError("read failed: Input/output error");
+        m_given = true;
+        const std::size_t n = std::min(size, m_data.size());
+        m_data.copy(buf, n);
+        return n;
+    }
+
+private:
+    std::string m_data;
+    bool m_given = false;
+};
+
+TEST(LineReader, ReadFailureReachesTheCaller) {
+    FailingSource source("first\nsecond without end");
+    LineReader reader(source);
+    std::string_view line;
+    ASSERT_TRUE(reader.Next(line));
+    EXPECT_EQ(line, "first");
+    EXPECT_THROW(reader.Next(line), IoError);
+}
+
+}  // namespace
+}  // namespace tovlin

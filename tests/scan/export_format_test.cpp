@@ -1,0 +1,205 @@
+#include "scan/export_format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "tests/platform/test_text.h"
+
+namespace tovlin {
+namespace {
+
+using testing::Cp1251;
+
+// The markers in 1251, built here byte by byte.
+const std::string kStart = std::string("\x04\x04") + Cp1251("ЗАГ") + std::string(61, '-');
+const std::string kEnd = std::string("\x04\x04") + "!!!" + std::string(61, '-');
+
+Lines L(std::initializer_list<const char*> utf8) {
+    Lines out;
+    for (const char* s : utf8) out.push_back(Cp1251(s));
+    return out;
+}
+
+std::string Show(const Lines& lines) {
+    std::string s;
+    for (const auto& l : lines) s += "[" + testing::Hex(l) + "]";
+    return s;
+}
+
+std::string Show(const DocRecord& r) {
+    return "number " + std::to_string(r.number) + ", kinds " + Show(r.kinds) + ", nine " + Show(r.tagNineLines) +
+           ", text " + Show(r.textLines);
+}
+
+TEST(ExportFormat, MarkersAreTheDocumentedBytes) {
+    EXPECT_EQ(kTitleStartMarker.size(), 66u);
+    EXPECT_EQ(kTitleStartMarker, kStart);
+    EXPECT_EQ(kTitleEndMarker, kEnd);
+}
+
+TEST(ExportFormat, LineKinds) {
+    struct Case {
+        std::string line;
+        bool separator, tag, terminator;
+        Field field;  // for tag lines
+    };
+    const Case cases[] = {
+        {"$$", true, false, false, Field::None},
+        {"$$ ", false, false, false, Field::None},
+        {"$$$", false, false, false, Field::None},
+        {"$", false, false, false, Field::None},
+        {"$0", false, true, false, Field::Number},
+        {"$5", false, true, false, Field::Kinds},
+        {"$9", false, true, false, Field::Nine},
+        {"$18", false, true, false, Field::Text},
+        {"$18 " + Cp1251("Текст документа"), false, true, false, Field::Text},
+        {"$5 " + Cp1251("ПРИКАЗ"), false, true, false, Field::Kinds},
+        {"$05", false, true, false, Field::None},
+        {"$18a", false, true, false, Field::None},
+        {"$180", false, true, false, Field::None},
+        {"$1", false, true, false, Field::None},
+        {"$7", false, true, false, Field::None},
+        {"$ 5", false, true, false, Field::None},
+        {"$ ", false, true, false, Field::None},
+        {"$5\t", false, true, false, Field::None},
+        {"", false, false, true, Field::None},
+        {"   ", false, false, true, Field::None},
+        {"...", false, false, true, Field::None},
+        {"....", false, false, false, Field::None},
+        {" ...", false, false, false, Field::None},
+        {"... ", false, false, false, Field::None},
+        {"\t", false, false, false, Field::None},
+        {"\xA0", false, false, false, Field::None},
+        {"text", false, false, false, Field::None},
+    };
+    for (const auto& c : cases) {
+        const std::string name = "[" + testing::Hex(c.line) + "]";
+        EXPECT_EQ(IsSeparator(c.line), c.separator) << name;
+        EXPECT_EQ(IsTagLine(c.line), c.tag) << name;
+        EXPECT_EQ(IsTerminatorLine(c.line), c.terminator) << name;
+        if (c.tag) {
+            EXPECT_EQ(TagField(c.line), c.field) << name;
+        }
+    }
+}
+
+TEST(ExportFormat, ParseNumber) {
+    struct Case {
+        const char* text;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {" 123", 123},
+        {"12a", 12},
+        {"abc", 0},
+        {"-5", -5},
+        {"+7", 7},
+        {"\t 42", 42},
+        {"007", 7},
+        {"1 2", 1},
+        {"- 5", 0},
+        {"+-5", 0},
+        {"--5", 0},
+        {"", 0},
+        {"   ", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", INT32_MAX},
+        {"-2147483649", INT32_MIN},
+        {"4294967296", INT32_MAX},
+        {"99999999999999999999999999", INT32_MAX},
+        {"-99999999999999999999999999", INT32_MIN},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+struct RecordCase {
+    const char* name;
+    Lines lines;
+    DocRecord expected;
+};
+
+DocRecord R(std::int32_t number, Lines kinds, Lines nine, Lines text) {
+    return DocRecord{number, std::move(kinds), std::move(nine), std::move(text)};
+}
+
+TEST(ExportFormat, ParseRecord) {
+    const RecordCase cases[] = {
+        {"a whole record",
+         L({"$0", "101", "$5", "Приказ", "$9", "2019", "$18", "ПРИКАЗ МИНИСТЕРСТВА", "Текст."}),
+         R(101, L({"Приказ"}), L({"2019"}), L({"ПРИКАЗ МИНИСТЕРСТВА", "Текст."}))},
+        {"no lines", {}, R(0, {}, {}, {})},
+        {"fields in any order", L({"$18", "т", "$9", "n", "$5", "Вид", "$0", "7"}),
+         R(7, L({"Вид"}), L({"n"}), L({"т"}))},
+        {"several kinds, kept as read", L({"$5", "Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}),
+         R(0, L({"Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}), {}, {})},
+        {"lines before any tag are dropped", L({"stray", "123", "$5", "Вид"}), R(0, L({"Вид"}), {}, {})},
+        {"$$ and $$$ are content lines", L({"$5", "$$ ", "$$$"}), R(0, L({"$$ ", "$$$"}), {}, {})},
+        {"$ alone is a content line", L({"$5", "$", "$18", "$"}), R(0, L({"$"}), {}, L({"$"}))},
+        {"a kind on the tag line is not a kind", L({"$5 ПРИКАЗ", "Письмо"}), R(0, L({"Письмо"}), {}, {})},
+        {"unrecognised tags keep the current field",
+         L({"$5", "A", "$05", "B", "$18a", "C", "$ 5", "D", "$7", "E", "$ ", "F", "$5\t", "G"}),
+         R(0, L({"A", "B", "C", "D", "E", "F", "G"}), {}, {})},
+        {"an unrecognised tag before any field opens none", L({"$05", "X", "$18a", "Y"}), R(0, {}, {}, {})},
+        {"an empty line ends field 5", L({"$5", "A", "", "B", "$05", "C", "$5", "D"}), R(0, L({"A", "D"}), {}, {})},
+        {"spaces end field 5", L({"$5", "A", "   ", "B"}), R(0, L({"A"}), {}, {})},
+        {"dots end field 5", L({"$5", "A", "...", "B"}), R(0, L({"A"}), {}, {})},
+        {"lines that only look like terminators", L({"$5", "....", "\t", " ...", "... ", "."}),
+         R(0, L({"....", "\t", " ...", "... ", "."}), {}, {})},
+        {"terminators end field 9", L({"$9", "a", "", "b"}), R(0, {}, L({"a"}), {})},
+        {"terminators stay in field 18", L({"$18", "a", "", "   ", "...", "b"}), R(0, {}, {}, L({"a", "", "   ", "...", "b"}))},
+        {"field 0 number forms", L({"$0", " 123"}), R(123, {}, {}, {})},
+        {"field 0 digits up to a letter", L({"$0", "12a"}), R(12, {}, {}, {})},
+        {"field 0 without digits", L({"$0", "abc"}), R(0, {}, {}, {})},
+        {"field 0 last line wins", L({"$0", "5", "7"}), R(7, {}, {}, {})},
+        {"field 0 negative", L({"$0", "-7"}), R(-7, {}, {}, {})},
+        {"field 0 closed by an empty line", L({"$0", "5", "", "7"}), R(5, {}, {}, {})},
+        {"field 0 with a comment on the tag line", L({"$0 Номер в базе", "42"}), R(42, {}, {}, {})},
+        {"a tag repeated appends to the same list", L({"$5", "A", "$18", "t1", "$5", "B", "$18", "t2"}),
+         R(0, L({"A", "B"}), {}, L({"t1", "t2"}))},
+        {"a tag line inside the text switches the field", L({"$18", "t1", "$9", "n", "t2"}),
+         R(0, {}, L({"n", "t2"}), L({"t1"}))},
+        {"an unrecognised tag inside the text is not stored", L({"$18", "t1", "$18a", "t2"}),
+         R(0, {}, {}, L({"t1", "t2"}))},
+    };
+    for (const auto& c : cases) {
+        DocRecord record{99, L({"old"}), L({"old"}), L({"old"})};
+        ParseRecord(c.lines, record);
+        EXPECT_EQ(record, c.expected) << c.name << "\n  got      " << Show(record) << "\n  expected "
+                                      << Show(c.expected);
+    }
+}
+
+TEST(ExportFormat, ExtractTitleBlock) {
+    struct Case {
+        const char* name;
+        Lines text;
+        Lines title;
+    };
+    const std::string a = Cp1251("ПРИКАЗ"), b = Cp1251("от 1 мая");
+    const Case cases[] = {
+        {"no text", {}, {}},
+        {"no start marker", {a, kEnd, b}, {}},
+        {"between the markers", {"before", kStart, a, b, kEnd, "after"}, {a, b}},
+        {"no end marker: to the last line", {kStart, a, "", b}, {a, "", b}},
+        {"markers next to each other", {kStart, kEnd, a}, {}},
+        {"second start marker is an ordinary line", {kStart, a, kStart, b, kEnd}, {a, kStart, b}},
+        {"markers with trailing characters", {kStart + "xyz", a, kEnd + " ", b}, {a}},
+        {"start marker not at the first byte", {" " + kStart, a, kEnd}, {}},
+        {"end marker not at the first byte", {kStart, a, " " + kEnd, b}, {a, " " + kEnd, b}},
+        {"a marker cut short", {kStart.substr(0, 65), a, kEnd}, {}},
+        {"a marker whose last byte differs", {kStart.substr(0, 65) + "=", a, kEnd}, {}},
+        {"an end marker whose last byte differs", {kStart, a, kEnd.substr(0, 65) + "=", b}, {a, kEnd.substr(0, 65) + "=", b}},
+        {"end marker before the start", {kEnd, kStart, a, kEnd}, {a}},
+        {"lines after the end are never looked at", {kStart, a, kEnd, kStart, b}, {a}},
+    };
+    for (const auto& c : cases) {
+        Lines title = {"stale"};
+        ExtractTitleBlock(c.text, title);
+        EXPECT_EQ(title, c.title) << c.name << ": " << Show(title);
+    }
+}
+
+}  // namespace
+}  // namespace tovlin

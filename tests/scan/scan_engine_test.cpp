@@ -1,0 +1,480 @@
+#include "scan/scan_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "dict/string_dict.h"
+#include "platform/codepage.h"
+#include "platform/line_reader.h"
+#include "scan/title_rule.h"
+#include "tests/platform/test_text.h"
+
+namespace tovlin {
+namespace {
+
+using testing::Cp1251;
+using testing::Cp866;
+
+// Title markers written in UTF-8; Export() turns them into 866 with the rest.
+const std::string kStart = std::string("\x04\x04") + "ЗАГ" + std::string(61, '-');
+const std::string kEnd = std::string("\x04\x04") + "!!!" + std::string(61, '-');
+
+std::string Repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+CStringDict MakeDict(std::initializer_list<const char*> utf8) {
+    CStringDict dict;
+    for (const char* e : utf8) dict.Add(Cp1251(e));
+    return dict;
+}
+
+/// Lines in UTF-8, joined in 866 with the given line end.
+std::string Export(std::initializer_list<std::string> lines, std::string_view eol = "\r\n") {
+    std::string out;
+    for (const auto& l : lines) {
+        out += Cp866(l);
+        out += eol;
+    }
+    return out;
+}
+
+/// A record whose title does not name its only kind, "Приказ".
+std::string Faulty(const std::string& number, std::string_view eol = "\r\n") {
+    return Export({"$0", number, "$5", "Приказ", "$9", "2019", "$18", kStart, "О ПОРЯДКЕ", kEnd, "Текст."},
+                  eol);
+}
+
+/// A record whose title names its kind.
+std::string Clean(const std::string& number, std::string_view eol = "\r\n") {
+    return Export({"$0", number, "$5", "Приказ", "$18", kStart, "ПРИКАЗ МИНИСТРА", kEnd}, eol);
+}
+
+/// Writes down every call in order.
+class Recorder : public ScanObserver {
+public:
+    void OnFault(const DocRecord& record) override {
+        events.push_back("fault " + std::to_string(record.number));
+        faults.push_back(record);
+    }
+    bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
+        events.push_back("closed " + std::to_string(count) + " at " + std::to_string(position));
+        return count != cancelAt;
+    }
+    void OnEndOfInput() override { events.push_back("end"); }
+
+    std::vector<std::string> events;
+    std::vector<DocRecord> faults;
+    std::uint32_t cancelAt = 0;
+};
+
+ScanResult Scan(std::string_view input, const CStringDict& dict, Recorder& rec,
+                RecordDetail detail = RecordDetail::Full, std::size_t buffer = LineReader::kDefaultBuffer,
+                std::size_t chunk = SIZE_MAX) {
+    MemorySource source(input, chunk);
+    LineReader reader(source, buffer);
+    return RunScan(reader, dict, rec, detail);
+}
+
+using Events = std::vector<std::string>;
+
+TEST(ScanEngine, CallOrder) {
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    const std::string sep = "$$\r\n";
+    std::string input;
+    std::vector<std::size_t> ends;
+    for (const std::string& rec : {Faulty("1"), Clean("2"), Faulty("3")}) {
+        input += rec + sep;
+        ends.push_back(input.size());
+    }
+    input += Faulty("4");  // after the last "$$": judged, never counted
+    Recorder rec;
+    EXPECT_EQ(Scan(input, dict, rec), ScanResult::Completed);
+    const Events expected = {
+        "fault 1", "closed 1 at " + std::to_string(ends[0]),
+        "closed 2 at " + std::to_string(ends[1]),
+        "fault 3", "closed 3 at " + std::to_string(ends[2]),
+        "end", "fault 4",
+    };
+    EXPECT_EQ(rec.events, expected);
+}
+
+TEST(ScanEngine, RecordBoundaries) {
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    struct Case {
+        const char* name;
+        std::string input;
+        Events events;
+    };
+    const Case cases[] = {
+        {"empty input", "", {"end"}},
+        {"no separator: one record judged at the end", Faulty("7"), {"end", "fault 7"}},
+        {"no separator, LF only, no last line end", Faulty("7", "\n").substr(0, Faulty("7", "\n").size() - 1),
+         {"end", "fault 7"}},
+        {"ends with a separator", Faulty("7", "\n") + "$$\n", {"fault 7", "closed 1 at " + std::to_string(Faulty("7", "\n").size() + 3), "end"}},
+        {"empty records are counted", "$$\n$$\n", {"closed 1 at 3", "closed 2 at 6", "end"}},
+        {"separator without line end", "$$", {"closed 1 at 2", "end"}},
+        {"separator with a trailing space is content", Faulty("7", "\n") + "$$ \n", {"end", "fault 7"}},
+        {"three dollars are content", Faulty("7", "\n") + "$$$\n", {"end", "fault 7"}},
+        {"separator CR CR LF is content", Faulty("7", "\n") + "$$\r\r\n", {"end", "fault 7"}},
+        {"Ctrl+Z ends the input", Faulty("7", "\n") + "$$\n\x1A" + Faulty("8", "\n") + "$$\n",
+         {"fault 7", "closed 1 at " + std::to_string(Faulty("7", "\n").size() + 3), "end"}},
+        {"an empty line after the last separator is a record", "$$\n\n", {"closed 1 at 3", "end"}},
+    };
+    for (const auto& c : cases) {
+        Recorder rec;
+        EXPECT_EQ(Scan(c.input, dict, rec), ScanResult::Completed) << c.name;
+        EXPECT_EQ(rec.events, c.events) << c.name;
+    }
+}
+
+TEST(ScanEngine, CancelStopsAtOnce) {
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    const std::string input = Faulty("1") + "$$\r\n" + Faulty("2") + "$$\r\n" + Faulty("3") + "$$\r\n" + Faulty("4");
+    Recorder rec;
+    rec.cancelAt = 2;
+    EXPECT_EQ(Scan(input, dict, rec), ScanResult::Cancelled);
+    ASSERT_EQ(rec.events.size(), 4u);
+    EXPECT_EQ(rec.events[2], "fault 2");
+    EXPECT_EQ(rec.events.back().rfind("closed 2 at", 0), 0u) << rec.events.back();
+}
+
+TEST(ScanEngine, DetailOfTheReportedRecord) {
+    const auto dict = MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ"});
+    const std::string input =
+        Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18", "Вступление", kStart,
+                "О ПОРЯДКЕ", "", kEnd, "Текст.", "..."}) +
+        "$$\r\n" + Export({"$0", "513", "$5", "Приказ", "$18", kStart, "О ДРУГОМ"});
+    const DocRecord first{512, {Cp1251("Приказ"), Cp1251("Постановление")}, {"2019", "x"},
+                          {Cp1251("Вступление"), Cp1251(kStart), Cp1251("О ПОРЯДКЕ"), "",
+                           Cp1251(kEnd), Cp1251("Текст."), "..."}};
+    const DocRecord second{513, {Cp1251("Приказ")}, {}, {Cp1251(kStart), Cp1251("О ДРУГОМ")}};
+
+    Recorder full;
+    Scan(input, dict, full, RecordDetail::Full);
+    ASSERT_EQ(full.faults.size(), 2u);
+    EXPECT_EQ(full.faults[0], first);
+    EXPECT_EQ(full.faults[1], second) << "nothing of the first record may stay in the second";
+
+    Recorder summary;
+    Scan(input, dict, summary, RecordDetail::Summary);
+    ASSERT_EQ(summary.faults.size(), 2u);
+    EXPECT_EQ(summary.faults[0], (DocRecord{512, first.kinds, {}, {}}));
+    EXPECT_EQ(summary.faults[1], (DocRecord{513, second.kinds, {}, {}}));
+}
+
+TEST(ScanEngine, MarkersDrawnWithBoxCharacters) {
+    // 0xC4 is the 866 box-drawing line; it converts to '-' and so forms a marker.
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    const std::string start = std::string("\x04\x04") + "ЗАГ" + Repeat("─", 61);
+    const std::string end = std::string("\x04\x04!!!") + Repeat("─", 30) + std::string(31, '-');
+    struct Case {
+        const char* name;
+        std::string input;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"box markers, kind not named", Export({"$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end}), true},
+        {"box markers, kind named", Export({"$5", "Приказ", "$18", start, "ПРИКАЗ", end}), false},
+        {"named only after the end marker", Export({"$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end, "ПРИКАЗ"}),
+         true},
+        {"marker with a tail", Export({"$5", "Приказ", "$18", start + " tail", "О ПОРЯДКЕ", end}), true},
+        {"no start marker", Export({"$5", "Приказ", "$18", " " + start, "О ПОРЯДКЕ", end}), false},
+    };
+    for (const auto& c : cases) {
+        Recorder rec;
+        Scan(c.input, dict, rec);
+        EXPECT_EQ(rec.faults.size(), c.fault ? 1u : 0u) << c.name;
+    }
+}
+
+// ---- Differential check against the plain path of ParseRecord,
+// ExtractTitleBlock and IsTitleError.
+
+/// Splits bytes into lines the way the export is read, written apart from
+/// LineReader: Ctrl+Z ends the input, LF ends a line, one CR before it goes.
+std::vector<std::string> SplitLines(std::string_view input) {
+    input = input.substr(0, input.find('\x1A'));
+    std::vector<std::string> lines;
+    std::size_t begin = 0;
+    while (begin < input.size()) {
+        std::size_t lf = input.find('\n', begin);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(input.substr(begin));
+            break;
+        }
+        std::size_t end = lf;
+        if (end > begin && input[end - 1] == '\r') --end;
+        lines.emplace_back(input.substr(begin, end - begin));
+        begin = lf + 1;
+    }
+    return lines;
+}
+
+struct Reference {
+    std::vector<Lines> records;            // 1251 lines of every record
+    std::vector<std::optional<DocRecord>> faults;  // ParseRecord's record where faulty
+    std::uint32_t closed = 0;              // records closed by "$$"
+};
+
+Reference Judge(std::string_view input, const CStringDict& dict) {
+    Reference ref;
+    Lines current;
+    auto judge = [&] {
+        DocRecord record;
+        ParseRecord(current, record);
+        Lines title;
+        ExtractTitleBlock(record.textLines, title);
+        ref.records.push_back(current);
+        ref.faults.push_back(IsTitleError(dict, record.kinds, title) ? std::optional(record) : std::nullopt);
+        current.clear();
+    };
+    for (auto& line : SplitLines(input)) {
+        const std::string ansi = OemToAnsi(line);
+        if (ansi == "$$") {
+            judge();
+            ++ref.closed;
+        } else {
+            current.push_back(ansi);
+        }
+    }
+    if (!current.empty()) judge();
+    return ref;
+}
+
+/// Faults in record order, as RunScan reports them.
+class FaultsByRecord : public ScanObserver {
+public:
+    void OnFault(const DocRecord& record) override {
+        faults.resize(closed + 1);
+        if (faults[closed]) duplicate = true;
+        faults[closed] = record;
+    }
+    bool OnRecordClosed(std::uint32_t count, std::uint64_t) override {
+        if (count != closed + 1) countGap = true;
+        closed = count;
+        return true;
+    }
+    void OnEndOfInput() override { ended = true; }
+
+    std::vector<std::optional<DocRecord>> faults;
+    std::uint32_t closed = 0;
+    bool ended = false, duplicate = false, countGap = false;
+};
+
+std::string ShowRecord(const Lines& lines) {
+    std::string s;
+    for (const auto& l : lines) {
+        std::string shown;
+        for (unsigned char c : AnsiToUtf8(l)) {
+            if (c < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02X", c);
+                shown += hex;
+            } else {
+                shown += static_cast<char>(c);
+            }
+        }
+        s += "    |" + shown + "|\n";
+    }
+    return s;
+}
+
+std::string ShowRecord(const DocRecord& r) {
+    return "  number " + std::to_string(r.number) + "\n  kinds\n" + ShowRecord(r.kinds) + "  nine\n" +
+           ShowRecord(r.tagNineLines) + "  text\n" + ShowRecord(r.textLines);
+}
+
+void ExpectSameAsReference(std::string_view input, const CStringDict& dict, RecordDetail detail,
+                           std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX) {
+    const Reference ref = Judge(input, dict);
+    FaultsByRecord got;
+    MemorySource source(input, chunk);
+    LineReader reader(source, buffer);
+    ASSERT_EQ(RunScan(reader, dict, got, detail), ScanResult::Completed);
+    EXPECT_TRUE(got.ended);
+    EXPECT_FALSE(got.duplicate) << "two faults reported for one record";
+    EXPECT_FALSE(got.countGap) << "record count did not grow by one";
+    EXPECT_EQ(got.closed, ref.closed);
+    got.faults.resize(ref.records.size());
+    int mismatches = 0;
+    for (std::size_t i = 0; i < ref.records.size() && mismatches < 5; ++i) {
+        const auto& want = ref.faults[i];
+        const auto& have = got.faults[i];
+        bool same = want.has_value() == have.has_value();
+        if (same && want) {
+            DocRecord expected = *want;
+            if (detail == RecordDetail::Summary) expected.tagNineLines.clear(), expected.textLines.clear();
+            same = expected == *have;
+        }
+        if (!same) {
+            ++mismatches;
+            ADD_FAILURE() << "record " << i << ": expected " << (want ? "a fault" : "no fault") << ", got "
+                          << (have ? "a fault" : "no fault") << "\n  lines (1251 shown as UTF-8):\n"
+                          << ShowRecord(ref.records[i]) << (want ? "expected record:\n" + ShowRecord(*want) : "")
+                          << (have ? "reported record:\n" + ShowRecord(*have) : "");
+        }
+    }
+}
+
+/// Random exports built from lines that sit on the edges of the format.
+class ExportGenerator {
+public:
+    explicit ExportGenerator(std::uint32_t start) : m_rng(start) {
+        const std::string dash(61, '-'), box(61, '\xC4');
+        const std::string zag = Cp866("ЗАГ");
+        m_starts = {"\x04\x04" + zag + dash, "\x04\x04" + zag + box, "\x04\x04" + zag + dash + Cp866(" хвост"),
+                    "\x04\x04" + zag + box.substr(0, 30) + dash.substr(0, 31)};
+        m_ends = {"\x04\x04!!!" + dash, "\x04\x04!!!" + box, "\x04\x04!!!" + dash + "xyz"};
+        m_oddMarkers = {" \x04\x04" + zag + dash,          "\x04\x04" + zag + dash.substr(1),
+                        "\x04\x04" + zag + dash.substr(1) + "X", "\x04\x04!!!" + dash.substr(1),
+                        "\x04\x04!!!" + dash.substr(1) + "X",   "\x04\x04" + Cp866("заг") + dash};
+        for (const char* s : {"$0", "$5", "$9", "$18", "$05", "$18a", "$ 5", "$5 X", "$5 ПРИКАЗ", "$18 Текст",
+                              "$0 номер", "$", "$$$", "$$ ", "$ ", "$1", "$180", "$5\t"})
+            m_tags.push_back(Cp866(s));
+        for (const char* s : {"...", "", "   ", " ", "\t", "....", " ...", ".. ."}) m_terminators.push_back(s);
+        for (const char* s : {"101", " 7", "-3", "+12", "12a", "abc", "99999999999", "-99999999999", "0"})
+            m_numbers.push_back(s);
+        for (const char* s : {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление",
+                              "постановление", "Письмо", "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА",
+                              "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ"})
+            m_kinds.push_back(Cp866(s));
+        for (const char* s : {"ПРИКАЗ МИНИСТЕРСТВА", "о порядке", "ПРИКАЗЕ", "ПРИКАЗ:", "(приказ)", "О  ВНЕСЕНИИ",
+                              "о внесении изменений", "Ёлка новогодняя", "ЁЛКА", "елка", "УКАЗАНИЕ", "указ",
+                              "постановление правительства", "ПИСЬМО", "приказ", "Приказ и постановление", "О",
+                              "ВНЕСЕНИИ", "распоряжение", "  ПРИКАЗ  ", "\tПРИКАЗ", "ПРИКАЗ\t"})
+            m_titles.push_back(Cp866(s));
+        m_titles.push_back(std::string(12, '\xC4'));
+        m_titles.push_back(std::string("\xC4\xC4 ") + Cp866("УКАЗ") + " \xC4\xC4");
+    }
+
+    /// One record as 866 lines.
+    std::vector<std::string> Record() {
+        std::vector<std::string> lines;
+        if (Chance(0.1)) {
+            // Anything at all from the vocabulary.
+            const int n = Pick(0, 14);
+            for (int i = 0; i < n; ++i) lines.push_back(AnyLine());
+            return lines;
+        }
+        if (Chance(0.9)) lines.insert(lines.end(), {"$0", Of(m_numbers)});
+        lines.push_back(Chance(0.9) ? "$5" : Of(m_tags));
+        for (int i = Pick(0, 3); i > 0; --i) lines.push_back(Chance(0.15) ? Of(m_terminators) : Of(m_kinds));
+        if (Chance(0.5)) lines.insert(lines.end(), {"$9", Of(m_numbers)});
+        lines.push_back(Chance(0.9) ? "$18" : Of(m_tags));
+        if (Chance(0.3)) lines.push_back(Of(m_titles));
+        if (Chance(0.9)) lines.push_back(Chance(0.9) ? Of(m_starts) : Of(m_oddMarkers));
+        for (int i = Pick(0, 3); i > 0; --i) lines.push_back(Chance(0.8) ? Of(m_titles) : AnyLine());
+        if (Chance(0.85)) lines.push_back(Of(m_ends));
+        for (int i = Pick(0, 2); i > 0; --i) lines.push_back(Chance(0.5) ? Of(m_titles) : Of(m_kinds));
+        // Sprinkle a few stray lines anywhere.
+        for (int i = Pick(0, 2); i > 0; --i)
+            lines.insert(lines.begin() + Pick(0, static_cast<int>(lines.size())), AnyLine());
+        return lines;
+    }
+
+    /// A whole export of `count` records in 866 with mixed line ends.
+    std::string Export(int count) {
+        std::string out;
+        for (int r = 0; r < count; ++r) {
+            for (const auto& line : Record()) out += line + Eol();
+            if (r + 1 < count || Chance(0.5)) out += "$$" + Eol();
+        }
+        return out;
+    }
+
+private:
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
+    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    const std::string& Of(const std::vector<std::string>& v) {
+        return v[static_cast<std::size_t>(Pick(0, static_cast<int>(v.size()) - 1))];
+    }
+    std::string Eol() { return Chance(0.7) ? "\r\n" : "\n"; }
+    std::string AnyLine() {
+        switch (Pick(0, 7)) {
+            case 0: return Of(m_tags);
+            case 1: return Of(m_terminators);
+            case 2: return Of(m_numbers);
+            case 3: return Of(m_kinds);
+            case 4: return Of(m_titles);
+            case 5: return Of(m_starts);
+            case 6: return Of(m_ends);
+            default: return Of(m_oddMarkers);
+        }
+    }
+
+    std::mt19937 m_rng;
+    std::vector<std::string> m_starts, m_ends, m_oddMarkers, m_tags, m_terminators, m_numbers, m_kinds, m_titles;
+};
+
+CStringDict DifferentialDict() { return MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}); }
+
+TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
+    const auto dict = DifferentialDict();
+    ExportGenerator gen(20240611u);
+    const std::string input = gen.Export(4000);
+    const Reference ref = Judge(input, dict);
+    int faults = 0;
+    for (const auto& f : ref.faults) faults += f.has_value();
+    // The generator must give both verdicts in good numbers to prove anything.
+    ASSERT_GT(faults, 200);
+    ASSERT_LT(faults, 3800);
+
+    ExpectSameAsReference(input, dict, RecordDetail::Full);
+    ExpectSameAsReference(input, dict, RecordDetail::Summary);
+    ExpectSameAsReference(input, dict, RecordDetail::Full, 7, 5);
+    ExpectSameAsReference(input, dict, RecordDetail::Summary, 3, 2);
+}
+
+TEST(ScanEngineBadInput, NulBytes) {
+    const auto dict = DifferentialDict();
+    const std::string nul(1, '\0');
+    const std::string input = Export({"$0", "1" + nul + "2", "$5", "Приказ", "Приказ" + nul, "$18", kStart,
+                                      "О" + nul + "ПОРЯДКЕ", kEnd}) +
+                              "$$\r\n" + nul + "\r\n$" + nul + "\r\n" +
+                              Export({"$5", "Указ", "$18", kStart, nul + " УКАЗ " + nul, kEnd}) + "$$\r\n" +
+                              Export({"$5", "Указ", "$18", kStart, nul + "УКАЗ" + nul, kEnd});
+    ExpectSameAsReference(input, dict, RecordDetail::Full);
+    Recorder rec;
+    Scan(input, dict, rec);
+    // The first record has a kind with a NUL, which no entry equals; the second
+    // names its kind between spaces, the last one only between NULs.
+    ASSERT_EQ(rec.faults.size(), 1u);
+    EXPECT_EQ(rec.faults[0].kinds, (Lines{Cp1251("Указ")}));
+}
+
+TEST(ScanEngineBadInput, HundredMegabyteTitleLine) {
+    const auto dict = DifferentialDict();
+    const std::size_t size = 100u << 20;
+    std::string input = Export({"$0", "5", "$5", "Приказ", "$18", kStart});
+    input.append(size, 'x');
+    input += "\r\n" + Export({kEnd}) + "$$\r\n";
+    Recorder rec;
+    EXPECT_EQ(Scan(input, dict, rec, RecordDetail::Summary), ScanResult::Completed);
+    EXPECT_EQ(rec.events, (Events{"fault 5", "closed 1 at " + std::to_string(input.size()), "end"}));
+}
+
+TEST(ScanEngineBadInput, RandomBytes) {
+    const auto dict = DifferentialDict();
+    std::mt19937 rng(77u);
+    std::string garbage(1u << 20, '\0');
+    for (auto& c : garbage) c = static_cast<char>(rng());
+    ExpectSameAsReference(garbage, dict, RecordDetail::Full);
+
+    // Bytes from the format's own alphabet make separators, tags and markers.
+    const std::string alphabet = std::string("$$$\n\n\r 5180.\x04\xC4\x87\x80\x83!-") + Cp866("ПриказУКАЗ");
+    std::string dense(1u << 18, '\0');
+    for (auto& c : dense) {
+        c = alphabet[rng() % alphabet.size()];
+        if (rng() % 50000 == 0) c = '\x1A';
+    }
+    ExpectSameAsReference(dense, dict, RecordDetail::Full, 5, 3);
+}
+
+}  // namespace
+}  // namespace tovlin
