@@ -7,8 +7,9 @@ namespace tovlin {
 
 class CStringDict;
 
-/// Reads `path` into `dict`, silently. Returns false when the file cannot be
-/// opened or is damaged; `dict` then holds the entries read before the damage.
+/// Reads `path` into `dict`, silently; what `dict` held before is dropped.
+/// Returns false when the file cannot be opened or is damaged; `dict` then
+/// holds the entries read before the damage.
 bool LoadDictFile(const std::string& path, CStringDict& dict);
 
 /// The dict.dat bytes of `dict`.

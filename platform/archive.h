@@ -32,7 +32,7 @@ public:
     bool IsStoring() const { return m_sink != nullptr; }
 
     /// Bytes not yet read (loading).
-    std::uint64_t Remaining() const { return m_size - m_consumed; }
+    std::uint64_t Remaining() const { return m_consumed < m_size ? m_size - m_consumed : 0; }
 
     std::uint8_t ReadU8();
     std::uint16_t ReadU16();
