@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fcntl.h>     // open, O_RDONLY
 #include <sys/stat.h>  // fstat
-#include <unistd.h>    // read, close, fsync
+#include <unistd.h>    // read, close, fsync, access
 
 #ifdef _WIN32
 #include <io.h>
@@ -90,6 +90,9 @@ void FileSink::Close() {
 }
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    // A read-only file stays as it is, as it would when opened for writing;
+    // the rename below would replace it regardless of its permissions.
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) throw IoError(ErrnoText("cannot write", path));
     std::string tmp = path + ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | TOVLIN_O_BINARY, 0644);
     if (fd < 0) throw IoError(ErrnoText("cannot create", tmp));

@@ -98,7 +98,8 @@ private:
 
 /// Replaces the file at `path` with `bytes`: writes a temporary file in the
 /// same folder and renames it over the target only once it is complete, so a
-/// failure leaves the old file as it was. Throws IoError.
+/// failure leaves the old file as it was. A file that may not be written is
+/// not replaced. Throws IoError.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
 
 /// Reads a whole file into memory; throws IoError.
