@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/stat.h>  // stat
+
 #include "dict/dict_file.h"
 #include "dict/dict_import.h"
 #include "dict/string_dict.h"
@@ -219,6 +221,13 @@ private:
 
 std::string ReadFailure(const std::string& path) { return "Ошибка чтения файла " + path + "."; }
 
+/// Whether two paths name the same existing file, whatever the spelling.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 }  // namespace
 
 int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bool errIsTerminal) {
@@ -248,13 +257,14 @@ int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
     } restore{previous};
 
     CStringDict dict;
+    const std::string dictPath = opt.dict ? *opt.dict : PathBeside(ExecutablePath(), "dict.dat");
     if (opt.dict) {
-        if (!LoadDictFile(*opt.dict, dict)) {
-            std::fprintf(err, "%s\n", ReadFailure(*opt.dict).c_str());
+        if (!LoadDictFile(dictPath, dict)) {
+            std::fprintf(err, "%s\n", ReadFailure(dictPath).c_str());
             return 2;
         }
     } else {
-        LoadDictFile(PathBeside(ExecutablePath(), "dict.dat"), dict);  // missing: empty
+        LoadDictFile(dictPath, dict);  // missing: empty
     }
     if (opt.kinds) {
         try {
@@ -275,6 +285,13 @@ int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
 
     std::unique_ptr<FileSink> reportFile;
     if (opt.report) {
+        // Creating the report empties its file, which must not be one that
+        // this check reads.
+        if (SameFile(*opt.report, opt.exportPath) || SameFile(*opt.report, dictPath) ||
+            (opt.kinds && SameFile(*opt.report, *opt.kinds))) {
+            std::fprintf(err, "tovlin-check: файл отчета совпадает с входным файлом %s\n", opt.report->c_str());
+            return 2;
+        }
         try {
             reportFile = std::make_unique<FileSink>(*opt.report);
         } catch (const std::exception&) {
