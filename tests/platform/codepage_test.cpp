@@ -82,11 +82,11 @@ TEST(CodePage, OemConversionOfBlocksMatchesTheTable) {
 
                 std::string copy(offset + size, 'z');
                 OemToAnsiCopy(copy.data() + offset, src.data() + offset, size);
-                ASSERT_EQ(testing::Hex(copy), testing::Hex(expected)) << "copy, size " << size << ", offset " << offset;
+                ASSERT_EQ(copy, expected) << "copy, size " << size << ", offset " << offset;
 
                 std::string inPlace = src;
                 OemToAnsiInPlace(inPlace.data() + offset, size);
-                ASSERT_EQ(testing::Hex(inPlace), testing::Hex(expected)) << "in place, size " << size << ", offset " << offset;
+                ASSERT_EQ(inPlace, expected) << "in place, size " << size << ", offset " << offset;
             }
 }
 

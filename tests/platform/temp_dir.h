@@ -1,10 +1,9 @@
 #pragma once
 // A scratch folder per test, removed with everything in it.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 

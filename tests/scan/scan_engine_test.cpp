@@ -290,9 +290,9 @@ std::string ShowRecord(const DocRecord& r) {
            ShowRecord(r.tagNineLines) + "  text\n" + ShowRecord(r.textLines);
 }
 
-void ExpectSameAsReference(std::string_view input, const CStringDict& dict, RecordDetail detail,
-                           std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX) {
-    const Reference ref = Judge(input, dict);
+void ExpectSameAsReference(std::string_view input, const Reference& ref, const CStringDict& dict,
+                           RecordDetail detail, std::size_t buffer = LineReader::kDefaultBuffer,
+                           std::size_t chunk = SIZE_MAX) {
     FaultsByRecord got;
     MemorySource source(input, chunk);
     LineReader reader(source, buffer);
@@ -425,10 +425,10 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
     ASSERT_GT(faults, 200);
     ASSERT_LT(faults, 3800);
 
-    ExpectSameAsReference(input, dict, RecordDetail::Full);
-    ExpectSameAsReference(input, dict, RecordDetail::Summary);
-    ExpectSameAsReference(input, dict, RecordDetail::Full, 7, 5);
-    ExpectSameAsReference(input, dict, RecordDetail::Summary, 3, 2);
+    ExpectSameAsReference(input, ref, dict, RecordDetail::Full);
+    ExpectSameAsReference(input, ref, dict, RecordDetail::Summary);
+    ExpectSameAsReference(input, ref, dict, RecordDetail::Full, 7, 5);
+    ExpectSameAsReference(input, ref, dict, RecordDetail::Summary, 3, 2);
 }
 
 TEST(ScanEngineBadInput, NulBytes) {
@@ -439,7 +439,7 @@ TEST(ScanEngineBadInput, NulBytes) {
                               "$$\r\n" + nul + "\r\n$" + nul + "\r\n" +
                               Export({"$5", "Указ", "$18", kStart, nul + " УКАЗ " + nul, kEnd}) + "$$\r\n" +
                               Export({"$5", "Указ", "$18", kStart, nul + "УКАЗ" + nul, kEnd});
-    ExpectSameAsReference(input, dict, RecordDetail::Full);
+    ExpectSameAsReference(input, Judge(input, dict), dict, RecordDetail::Full);
     Recorder rec;
     Scan(input, dict, rec);
     // The first record has a kind with a NUL, which no entry equals; the second
@@ -464,7 +464,7 @@ TEST(ScanEngineBadInput, RandomBytes) {
     std::mt19937 rng(77u);
     std::string garbage(1u << 20, '\0');
     for (auto& c : garbage) c = static_cast<char>(rng());
-    ExpectSameAsReference(garbage, dict, RecordDetail::Full);
+    ExpectSameAsReference(garbage, Judge(garbage, dict), dict, RecordDetail::Full);
 
     // Bytes from the format's own alphabet make separators, tags and markers.
     const std::string alphabet = std::string("$$$\n\n\r 5180.\x04\xC4\x87\x80\x83!-") + Cp866("ПриказУКАЗ");
@@ -473,7 +473,7 @@ TEST(ScanEngineBadInput, RandomBytes) {
         c = alphabet[rng() % alphabet.size()];
         if (rng() % 50000 == 0) c = '\x1A';
     }
-    ExpectSameAsReference(dense, dict, RecordDetail::Full, 5, 3);
+    ExpectSameAsReference(dense, Judge(dense, dict), dict, RecordDetail::Full, 5, 3);
 }
 
 }  // namespace
