@@ -1,0 +1,235 @@
+#include "progress/progress_dlg.h"
+
+#include <algorithm>
+#include <ctime>  // std::time
+#include <string>
+#include <utility>
+
+#include <wx/animate.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/time_span.h"
+#include "progress/progress_clock.h"
+#include "progress/text_progress_ctrl.h"
+
+namespace {
+
+// The clip, embedded in the executable at build time from res/progress_anim.gif.
+const unsigned char kAnimationGif[] = {
+#include "progress/progress_anim.inc"
+};
+
+CProgressDlg::Clock& ClockSource() {
+    static CProgressDlg::Clock clock;
+    return clock;
+}
+
+std::int64_t Now() {
+    const auto& clock = ClockSource();
+    return clock ? clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void SetText(wxStaticText* text, const wxString& value) {
+    // Setting an unchanged label would still make the text flicker.
+    if (text->GetLabel() != value) text->SetLabel(value);
+}
+
+}  // namespace
+
+/// The window of the dialog. It forwards its events to the dialog object while
+/// that is attached, and tells it when it goes away.
+class CProgressDlg::Window : public wxDialog {
+public:
+    Window(CProgressDlg* owner, wxWindow* parent, const wxString& title);
+    ~Window() override;
+
+    /// Cuts the tie to the dialog object, which must not hear of this window again.
+    void Detach() { m_owner = nullptr; }
+
+    wxStaticText* m_elapsed;
+    wxStaticText* m_remaining;
+    wxStaticText* m_documents;
+    wxAnimationCtrl* m_animate;
+    CTextProgressCtrl* m_progress;
+
+private:
+    void OnShow(wxShowEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnCancelButton(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    CProgressDlg* m_owner;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxBEGIN_EVENT_TABLE(CProgressDlg::Window, wxDialog)
+    EVT_SHOW(CProgressDlg::Window::OnShow)
+    EVT_TIMER(wxID_ANY, CProgressDlg::Window::OnTimer)
+    EVT_BUTTON(CProgressDlg::kIdCancel, CProgressDlg::Window::OnCancelButton)
+    EVT_CLOSE(CProgressDlg::Window::OnClose)
+wxEND_EVENT_TABLE()
+
+CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title)
+    : m_owner(owner) {
+    Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+
+    const auto dlu = [this](int x) { return wxDLG_UNIT(this, wxSize(x, 0)).x; };
+    const auto label = [this](const char* utf8) {
+        return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(utf8));
+    };
+    // Values keep a fixed width so that a longer time does not shift the layout.
+    const auto value = [this, &dlu](int id) {
+        return new wxStaticText(this, id, wxString(), wxDefaultPosition, wxSize(dlu(50), -1),
+                                wxST_NO_AUTORESIZE);
+    };
+
+    m_elapsed = value(kIdElapsed);
+    m_remaining = value(kIdRemaining);
+    m_documents = value(kIdDocuments);
+
+    auto* grid = new wxFlexGridSizer(2, wxSize(dlu(6), dlu(3)));
+    grid->Add(label("Прошло:"));
+    grid->Add(m_elapsed);
+    grid->Add(label("Осталось:"));
+    grid->Add(m_remaining);
+    grid->Add(label("Документов:"));
+    grid->Add(m_documents);
+
+    // The clip is drawn pixel for pixel, whatever the screen's resolution.
+    m_animate = new wxAnimationCtrl(this, kIdAnimate, wxNullAnimation, wxDefaultPosition,
+                                    wxSize(48, 50), wxAC_NO_AUTORESIZE | wxBORDER_NONE);
+    {
+        // A clip that does not load leaves the area empty, without a word.
+        wxLogNull quiet;
+        wxMemoryInputStream clip(kAnimationGif, sizeof kAnimationGif);
+        m_animate->Load(clip, wxANIMATION_TYPE_GIF);
+    }
+
+    m_progress = new CTextProgressCtrl(this, kIdProgress);
+
+    auto* cancel = new wxButton(this, kIdCancel, wxString::FromUTF8("Отменить"));
+    // Escape and the close box ask for the same as the button.
+    SetEscapeId(kIdCancel);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(grid, wxSizerFlags(1));
+    top->Add(m_animate, wxSizerFlags().Top());
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(top, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, dlu(7)));
+    column->Add(m_progress, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, dlu(7)));
+    column->Add(cancel, wxSizerFlags().Center().Border(wxALL, dlu(7)));
+    column->SetMinSize(wxSize(dlu(186), -1));
+    SetSizerAndFit(column);
+}
+
+CProgressDlg::Window::~Window() {
+    if (m_owner) m_owner->OnWindowGone();
+}
+
+void CProgressDlg::Window::OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (m_owner) m_owner->OnShowWindow();
+}
+
+void CProgressDlg::Window::OnTimer(wxTimerEvent&) {
+    if (m_owner) m_owner->OnTick();
+}
+
+void CProgressDlg::Window::OnCancelButton(wxCommandEvent&) {
+    if (m_owner) m_owner->OnCancel();
+}
+
+void CProgressDlg::Window::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto()) {
+        event.Veto();
+        if (m_owner) m_owner->OnCancel();
+        return;
+    }
+    // A close that cannot be refused takes the window; the object stays usable.
+    if (m_owner)
+        m_owner->DestroyWindow();
+    else
+        Destroy();
+}
+
+CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, [[maybe_unused]] wxWindow* parent)
+    : m_nLength(length), m_strTitle(title), m_strElapsed(wxASCII_STR("00:00")) {
+    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (owner && owner->IsBeingDeleted()) owner = nullptr;
+
+    m_pWnd = new Window(this, owner, m_strTitle);
+    if (!m_pWnd->GetHandle()) {
+        m_pWnd->Detach();
+        m_pWnd->Destroy();
+        m_pWnd = nullptr;
+        return;
+    }
+    m_timeStart = Now();
+    m_timer.SetOwner(m_pWnd, kIdTimer);
+    m_timer.Start(1000);
+
+    UpdateControls();
+    m_pWnd->Move(owner ? owner->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0));
+    m_pWnd->Show();
+}
+
+CProgressDlg::~CProgressDlg() { DestroyWindow(); }
+
+bool CProgressDlg::DestroyWindow() {
+    if (!m_pWnd) return false;
+    Window* window = m_pWnd;
+    OnWindowGone();
+    window->Detach();
+    window->Destroy();
+    return true;
+}
+
+wxDialog* CProgressDlg::GetWindow() const { return m_pWnd; }
+
+void CProgressDlg::OnWindowGone() {
+    m_timer.Stop();
+    m_pWnd = nullptr;
+}
+
+void CProgressDlg::SetPosition(std::uint64_t nPos) {
+    m_nPosition = nPos;
+    if (m_pWnd) m_pWnd->m_progress->SetPos(tovlin::PercentOf(m_nPosition, m_nLength));
+}
+
+void CProgressDlg::OnTick() {
+    // A clock set back must not make the times run backwards into nonsense.
+    const std::int64_t elapsed = std::max<std::int64_t>(0, Now() - m_timeStart);
+    m_strElapsed = wxString::FromAscii(tovlin::FormatElapsed(elapsed).c_str());
+    m_strRemaining = wxString::FromAscii(
+        tovlin::FormatRemaining(tovlin::RemainingSeconds(m_nLength, m_nPosition, elapsed)).c_str());
+    UpdateControls();
+}
+
+void CProgressDlg::OnCancel() { m_bCancel = true; }
+
+void CProgressDlg::OnShowWindow() {
+    m_pWnd->SetTitle(m_strTitle);
+    // Every showing starts the clip again from its first frame.
+    m_pWnd->m_animate->Stop();
+    if (m_pWnd->m_animate->GetAnimation().IsOk()) m_pWnd->m_animate->Play();
+}
+
+void CProgressDlg::UpdateControls() {
+    if (!m_pWnd) return;
+    SetText(m_pWnd->m_elapsed, m_strElapsed);
+    SetText(m_pWnd->m_remaining, m_strRemaining);
+    SetText(m_pWnd->m_documents, wxString::FromAscii(std::to_string(m_nDocuments).c_str()));
+}
+
+CProgressDlg::Clock CProgressDlg::SetClock(Clock clock) {
+    return std::exchange(ClockSource(), std::move(clock));
+}

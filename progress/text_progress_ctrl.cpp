@@ -1,0 +1,163 @@
+#include "progress/text_progress_ctrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <wx/dcclient.h>
+#include <wx/font.h>
+#include <wx/fontenum.h>
+#include <wx/settings.h>
+
+#include "progress/mem_dc.h"
+
+namespace {
+
+constexpr int kTextHeight = 16;  // pixels, cell height
+
+// A double truncated toward zero, held to the range of int.
+int TruncToInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+wxFont MakeTextFont() {
+    // Looking a face up enumerates the fonts, far too slow for every paint.
+    static const bool hasArial = wxFontEnumerator::IsValidFacename(wxASCII_STR("Arial"));
+    wxFontInfo info(wxSize(0, kTextHeight));
+    if (hasArial)
+        info.FaceName(wxASCII_STR("Arial"));
+    else
+        info.Family(wxFONTFAMILY_SWISS);
+    return wxFont(info);
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CTextProgressCtrl, wxControl)
+    EVT_PAINT(CTextProgressCtrl::OnPaint)
+    EVT_SIZE(CTextProgressCtrl::OnSize)
+wxEND_EVENT_TABLE()
+
+CTextProgressCtrl::CTextProgressCtrl() { Init(); }
+
+CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                     const wxSize& size, long style) {
+    Init();
+    Create(parent, id, pos, size, style);
+}
+
+CTextProgressCtrl::~CTextProgressCtrl() = default;
+
+void CTextProgressCtrl::Init() {
+    m_nPos = 0;
+    m_nUpper = 100;
+    m_nLower = 0;
+    m_bShowText = true;
+    m_cxBar = -1;
+    m_crBar = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    m_crBack = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    m_crTextOnBack = m_crBar;
+    m_crTextOnBar = m_crBack;
+}
+
+bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                               const wxSize& size, long style) {
+    // Every pixel is painted through the off-screen bitmap; an erase first
+    // would only make the bar flicker.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    return wxControl::Create(parent, id, pos, size, style);
+}
+
+double CTextProgressCtrl::Fraction() const {
+    return static_cast<double>(m_nPos - m_nLower) / static_cast<double>(m_nUpper - m_nLower);
+}
+
+int CTextProgressCtrl::SetPos(int nPos) {
+    if (!GetHandle()) return -1;
+    const int old = m_nPos;
+    m_nPos = nPos;
+    const int w = TruncToInt(Fraction() * static_cast<double>(GetClientSize().x));
+    if (w != m_cxBar) {
+        m_cxBar = w;
+        Refresh();
+        Update();
+    }
+    return old;
+}
+
+void CTextProgressCtrl::SetLabel(const wxString& label) {
+    wxControl::SetLabel(label);
+    if (label != m_strText) {
+        m_strText = label;
+        Refresh();
+    }
+}
+
+wxString CTextProgressCtrl::GetLabel() const { return m_strText; }
+
+int CTextProgressCtrl::GetWindowText(wxChar* buffer, int maxCount) const {
+    if (!buffer || maxCount <= 0) return 0;
+    const int n = std::min(static_cast<int>(m_strText.length()), maxCount - 1);
+    for (int i = 0; i < n; ++i) buffer[i] = m_strText[static_cast<size_t>(i)];
+    buffer[n] = wxT('\0');
+    return n;
+}
+
+wxString CTextProgressCtrl::GetShownText() const {
+    if (!m_strText.empty()) return m_strText;
+    return wxString::FromAscii((std::to_string(TruncToInt(Fraction() * 100.0)) + "%").c_str());
+}
+
+wxSize CTextProgressCtrl::DoGetBestSize() const { return FromDIP(wxSize(100, kTextHeight + 4)); }
+
+void CTextProgressCtrl::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    m_cxBar = -1;
+}
+
+void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
+    wxPaintDC paintDc(this);
+    const wxRect r(GetClientSize());
+    if (r.IsEmpty()) return;
+    CMemDC dc(paintDc);
+    if (!dc.IsOk()) return;
+
+    const double f = Fraction();
+    // Drawn parts stay inside the control; what lies beyond would not show.
+    const int filled = std::clamp(TruncToInt(static_cast<double>(r.width) * f), 0, r.width);
+    const wxRect bar(r.x, r.y, filled, r.height);
+    const wxRect back(r.x + filled, r.y, r.width - filled, r.height);
+
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    if (!bar.IsEmpty()) {
+        dc.SetBrush(wxBrush(m_crBar));
+        dc.DrawRectangle(bar);
+    }
+    if (!back.IsEmpty()) {
+        dc.SetBrush(wxBrush(m_crBack));
+        dc.DrawRectangle(back);
+    }
+    if (!m_bShowText) return;
+
+    const wxString text = GetShownText();
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetFont(MakeTextFont());
+    // The same text twice, each time clipped to one part, so that a character
+    // on the edge is split between the two colours.
+    if (!bar.IsEmpty()) {
+        dc.SetClippingRegion(bar);
+        dc.SetTextForeground(m_crTextOnBar);
+        dc.DrawLabel(text, r, wxALIGN_CENTER);
+        dc.DestroyClippingRegion();
+    }
+    if (!back.IsEmpty()) {
+        dc.SetClippingRegion(back);
+        dc.SetTextForeground(m_crTextOnBack);
+        dc.DrawLabel(text, r, wxALIGN_CENTER);
+        dc.DestroyClippingRegion();
+    }
+    dc.SetFont(wxNullFont);
+}

@@ -1,0 +1,285 @@
+#include "progress/progress_dlg.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/animate.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
+#include <wx/weakref.h>
+
+#include "progress/text_progress_ctrl.h"
+#include "tests/gui/gui_test.h"
+
+namespace {
+
+using tovlin::test::Flush;
+using tovlin::test::WaitFor;
+
+wxString U8(const char* text) { return wxString::FromUTF8(text); }
+
+// A main window, and a clock the test moves by hand.
+class ProgressDlgTest : public ::testing::Test {
+protected:
+    ProgressDlgTest() {
+        s_now = 1'700'000'000;
+        m_oldClock = CProgressDlg::SetClock([] { return s_now; });
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("Tovlin"), wxPoint(120, 90), wxSize(640, 480));
+        wxTheApp->SetTopWindow(m_frame);
+        m_frame->Show();
+        EXPECT_TRUE(WaitFor([this] { return m_frame->IsShownOnScreen(); }));
+    }
+    ~ProgressDlgTest() override {
+        if (m_frame) m_frame->Destroy();
+        Flush();
+        CProgressDlg::SetClock(m_oldClock);
+    }
+
+    static wxString TextOf(const CProgressDlg& dlg, int id) {
+        wxWindow* control = dlg.GetWindow() ? dlg.GetWindow()->FindWindow(id) : nullptr;
+        return control ? control->GetLabel() : wxASCII_STR("<no control>");
+    }
+    static CTextProgressCtrl* BarOf(const CProgressDlg& dlg) {
+        return dynamic_cast<CTextProgressCtrl*>(dlg.GetWindow()->FindWindow(CProgressDlg::kIdProgress));
+    }
+    static wxStaticText* StaticWithText(wxWindow* parent, const wxString& text) {
+        for (wxWindow* child : parent->GetChildren())
+            if (auto* st = dynamic_cast<wxStaticText*>(child); st && st->GetLabel() == text) return st;
+        return nullptr;
+    }
+    static bool HasTopLevel(const wxString& title) {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (static_cast<wxTopLevelWindow*>(w)->GetTitle() == title) return true;
+        return false;
+    }
+
+    static inline std::int64_t s_now = 0;
+    CProgressDlg::Clock m_oldClock;
+    wxFrame* m_frame;
+    const wxString m_title = U8("Обработка файла");
+};
+
+TEST_F(ProgressDlgTest, OpensModelessOverTheMainWindow) {
+    CProgressDlg dlg(1000, m_title);
+    wxDialog* window = dlg.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+
+    EXPECT_EQ(window->GetTitle(), m_title);
+    EXPECT_EQ(window->GetParent(), m_frame);
+    EXPECT_EQ(window->GetPosition(), m_frame->ClientToScreen(wxPoint(0, 0)));
+    EXPECT_FALSE(window->IsModal());
+    EXPECT_TRUE(m_frame->IsEnabled());
+
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdElapsed), wxASCII_STR("00:00"));
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxString());
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("0"));
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdCancel), U8("Отменить"));
+    EXPECT_EQ(BarOf(dlg)->GetShownText(), wxASCII_STR("0%"));
+    EXPECT_TRUE(dlg.IsTimerRunning());
+    EXPECT_FALSE(dlg.IsCancelled());
+
+    // Each label stands on the row of its value, and the values form one column.
+    const struct {
+        const char* label;
+        int value;
+    } rows[] = {{"Прошло:", CProgressDlg::kIdElapsed},
+                {"Осталось:", CProgressDlg::kIdRemaining},
+                {"Документов:", CProgressDlg::kIdDocuments}};
+    int previousY = -1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        wxStaticText* label = StaticWithText(window, U8(row.label));
+        ASSERT_NE(label, nullptr);
+        wxWindow* value = window->FindWindow(row.value);
+        EXPECT_EQ(label->GetPosition().y, value->GetPosition().y);
+        EXPECT_EQ(value->GetPosition().x, window->FindWindow(CProgressDlg::kIdElapsed)->GetPosition().x);
+        EXPECT_GT(value->GetPosition().x, label->GetRect().GetRight());
+        EXPECT_GT(label->GetPosition().y, previousY);
+        previousY = label->GetPosition().y;
+    }
+
+    auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kIdAnimate));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->GetAnimation().IsOk()) << "the embedded clip loads";
+    EXPECT_TRUE(animation->IsPlaying());
+    EXPECT_EQ(animation->GetSize(), wxSize(48, 50));
+}
+
+TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
+    struct Case {
+        std::uint64_t length;
+        std::uint64_t position;  // 0: no position reported
+        std::int64_t elapsed;
+        std::uint32_t documents;
+        const char* shownElapsed;
+        const char* shownRemaining;
+        int bar;
+    };
+    const Case cases[] = {
+        {1000, 250, 10, 20, "00:10", "00:29", 25},
+        {1000, 500, 4000, 30, "1:06:40", "66:39", 50},
+        {1000, 0, 59, 0, "00:59", "00:00", 0},
+        {1000, 0, 3600, 0, "1:00:00", "00:00", 0},
+        {1000, 0, 3725, 0, "1:02:05", "00:00", 0},
+        {1000, 370, 60, 10, "01:00", "01:41", 37},
+        {0, 0, 5, 0, "00:05", "00:00", 0},        // an empty file
+        {100, 150, 10, 40, "00:10", "00:00", 150},  // a file that grew while read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "L " << c.length << ", P " << c.position << ", E " << c.elapsed);
+        CProgressDlg dlg(c.length, m_title);
+        if (c.position) dlg.SetPosition(c.position);
+        dlg.m_nDocuments = c.documents;
+        EXPECT_EQ(BarOf(dlg)->GetPos(), c.bar) << "the bar moves at once";
+        EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxString()) << "before the first tick";
+        EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("0")) << "before the first tick";
+
+        s_now += c.elapsed;
+        dlg.OnTick();
+        EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdElapsed), wxASCII_STR(c.shownElapsed));
+        EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxASCII_STR(c.shownRemaining));
+        EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxString::Format(wxASCII_STR("%u"), c.documents));
+    }
+}
+
+TEST_F(ProgressDlgTest, ClockSetBackShowsNoNegativeTime) {
+    CProgressDlg dlg(1000, m_title);
+    dlg.SetPosition(500);
+    s_now -= 30;
+    dlg.OnTick();
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdElapsed), wxASCII_STR("00:00"));
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxASCII_STR("00:00"));
+}
+
+TEST_F(ProgressDlgTest, TimerOneTicksOnItsOwn) {
+    CProgressDlg dlg(1000, m_title);
+    std::vector<int> ids;
+    dlg.GetWindow()->Bind(wxEVT_TIMER, [&](wxTimerEvent& e) {
+        ids.push_back(e.GetId());
+        e.Skip();
+    });
+    dlg.m_nDocuments = 10;
+    s_now += 7;
+    EXPECT_TRUE(WaitFor([&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("10"));
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), CProgressDlg::kIdTimer);
+}
+
+TEST_F(ProgressDlgTest, CancelRaisesTheFlagAndKeepsTheDialogOpen) {
+    struct Way {
+        const char* name;
+        void (*press)(wxDialog* window);
+    };
+    const Way ways[] = {
+        {"button",
+         [](wxDialog* window) {
+             wxWindow* button = window->FindWindow(CProgressDlg::kIdCancel);
+             wxUIActionSimulator sim;
+             sim.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+             Flush();
+             sim.MouseClick();
+         }},
+        {"Escape",
+         [](wxDialog* window) {
+             window->FindWindow(CProgressDlg::kIdCancel)->SetFocus();
+             Flush();
+             wxUIActionSimulator().Char(WXK_ESCAPE);
+         }},
+        {"close box", [](wxDialog* window) { window->Close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        CProgressDlg dlg(1000, m_title);
+        wxDialog* window = dlg.GetWindow();
+        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+        EXPECT_FALSE(dlg.IsCancelled());
+        for (int i = 0; i < 3; ++i) {
+            way.press(window);
+            EXPECT_TRUE(WaitFor([&] { return dlg.IsCancelled(); }));
+        }
+        Flush();
+        EXPECT_EQ(dlg.GetWindow(), window);
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_TRUE(dlg.IsTimerRunning());
+    }
+}
+
+TEST_F(ProgressDlgTest, WindowThenObjectLeavesNothingBehind) {
+    auto dlg = std::make_unique<CProgressDlg>(1000, m_title);
+    wxWeakRef<wxDialog> window = dlg->GetWindow();
+    ASSERT_TRUE(window);
+
+    EXPECT_TRUE(dlg->DestroyWindow());
+    EXPECT_FALSE(dlg->IsTimerRunning());
+    EXPECT_EQ(dlg->GetWindow(), nullptr);
+    EXPECT_TRUE(!window || !window->IsShown()) << "gone from the screen at once";
+
+    // The object without its window: nothing shown, nothing breaks.
+    dlg->SetPosition(600);
+    dlg->m_nDocuments = 50;
+    s_now += 5;
+    dlg->OnTick();
+    EXPECT_FALSE(dlg->IsCancelled());
+    EXPECT_FALSE(dlg->DestroyWindow());
+
+    dlg.reset();
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    EXPECT_FALSE(HasTopLevel(m_title));
+}
+
+TEST_F(ProgressDlgTest, ObjectAloneTakesItsWindow) {
+    wxWeakRef<wxDialog> window;
+    {
+        CProgressDlg dlg(1000, m_title);
+        window = dlg.GetWindow();
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(dlg.IsTimerRunning());
+    }
+    EXPECT_TRUE(!window || !window->IsShown());
+    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    EXPECT_FALSE(HasTopLevel(m_title));
+}
+
+TEST_F(ProgressDlgTest, MainWindowClosingTakesTheWindowAndStopsTheClock) {
+    CProgressDlg dlg(1000, m_title);
+    dlg.GetWindow()->Close();  // refused: only a cancel
+    m_frame->Destroy();
+    m_frame = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return dlg.GetWindow() == nullptr; }));
+    EXPECT_FALSE(dlg.IsTimerRunning());
+    EXPECT_FALSE(HasTopLevel(m_title));
+    EXPECT_TRUE(dlg.IsCancelled());
+    dlg.SetPosition(10);
+    dlg.OnTick();
+}
+
+TEST_F(ProgressDlgTest, ShowingAgainRestoresTheCaptionAndRestartsTheClip) {
+    CProgressDlg dlg(1000, m_title);
+    wxDialog* window = dlg.GetWindow();
+    auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kIdAnimate));
+    ASSERT_NE(animation, nullptr);
+    // GTK shows a new top-level window only once the loop runs; hiding it
+    // before then would race that first showing.
+    int barPaints = 0;
+    BarOf(dlg)->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++barPaints;
+        e.Skip();
+    });
+    ASSERT_TRUE(WaitFor([&] { return barPaints > 0; }));
+
+    window->Hide();
+    Flush();
+    window->SetTitle(wxASCII_STR("Dialog"));
+    animation->Stop();
+    window->Show();
+    EXPECT_TRUE(WaitFor([&] { return window->GetTitle() == m_title; }));
+    EXPECT_TRUE(animation->IsPlaying());
+}
+
+}  // namespace
