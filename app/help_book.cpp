@@ -1,0 +1,106 @@
+#include "app/help_book.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmlfilt.h>
+#include <wx/html/htmlpars.h>
+#include <wx/html/htmlwin.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/strconv.h>
+
+#include "platform/exe_path.h"
+#include "platform/message_box.h"
+
+namespace tovlin {
+
+namespace {
+
+// The system's MIME database may call .htm pages "application/xhtml+xml",
+// which wxHTML would show as plain text; such pages are read as HTML in the
+// character set their <meta> tag names.
+class XhtmlPageFilter : public wxHtmlFilter {
+public:
+    bool CanRead(const wxFSFile& file) const override {
+        return file.GetMimeType().StartsWith(wxASCII_STR("application/xhtml+xml"));
+    }
+
+    wxString ReadFile(const wxFSFile& file) const override {
+        wxInputStream* in = file.GetStream();
+        if (!in) return wxString();
+        wxMemoryOutputStream out;
+        in->Read(out);
+        const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+        const char* bytes = static_cast<const char*>(buffer->GetBufferStart());
+        const std::size_t size = out.GetLength();
+        const wxString latin1(bytes, wxConvISO8859_1, size);
+        const wxString charset = wxHtmlParser::ExtractCharsetInformation(latin1);
+        if (charset.empty()) return latin1;
+        const wxString text(bytes, wxCSConv(charset), size);
+        return text.empty() ? latin1 : text;
+    }
+};
+
+std::unique_ptr<wxHelpControllerBase> MakeHtmlHelpController(wxWindow* parent) {
+    static const bool ready = [] {
+        // The .htb book is a zip archive, read through wxFileSystem.
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+        wxHtmlWindow::AddFilter(new XhtmlPageFilter);
+        return true;
+    }();
+    (void)ready;
+    auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, parent);
+    controller->SetTitleFormat(wxString::FromUTF8("Справка Tovlin: %s"));
+    return controller;
+}
+
+}  // namespace
+
+CHelpBook::CHelpBook(wxString bookPath, ControllerFactory factory)
+    : m_path(std::move(bookPath)), m_factory(factory ? std::move(factory) : MakeHtmlHelpController) {}
+
+CHelpBook::~CHelpBook() { Close(); }
+
+wxString CHelpBook::DefaultPath() {
+    const wxFileName exe(wxString::FromUTF8(ExecutablePath()));
+    return wxString::FromUTF8(PathBeside(ExecutablePath(), exe.GetName().utf8_string() + ".htb"));
+}
+
+wxHelpControllerBase* CHelpBook::Open(wxWindow* parent) {
+    if (m_controller) {
+        m_controller->SetParentWindow(parent);
+        return m_controller.get();
+    }
+    if (!wxFileName::FileExists(m_path)) return nullptr;
+    auto controller = m_factory(parent);
+    // A damaged book would be reported again by wx's own log window.
+    wxLogNull noLog;
+    if (!controller || !controller->Initialize(m_path)) return nullptr;
+    m_controller = std::move(controller);
+    return m_controller.get();
+}
+
+bool CHelpBook::Report(bool shown) {
+    if (!shown) AppMessageBox("Не удалось открыть справку.", MsgIcon::Error);
+    return shown;
+}
+
+bool CHelpBook::ShowContents(wxWindow* parent) {
+    wxHelpControllerBase* controller = Open(parent);
+    return Report(controller && controller->DisplayContents());
+}
+
+bool CHelpBook::ShowTopic(wxWindow* parent, const wxString& topic) {
+    wxHelpControllerBase* controller = Open(parent);
+    return Report(controller && controller->DisplaySection(topic));
+}
+
+void CHelpBook::Close() {
+    if (!m_controller) return;
+    m_controller->Quit();
+    m_controller.reset();
+}
+
+}  // namespace tovlin

@@ -1,0 +1,89 @@
+#include "app/tovlin_app.h"
+
+#include <wx/cmdline.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include "app/about_dlg.h"
+#include "app/command_ids.h"
+#include "app/help_book.h"
+#include "app/main_frame.h"
+#include "review/tovlin_view.h"
+#include "scan/tovlin_doc.h"
+
+namespace tovlin {
+
+wxBEGIN_EVENT_TABLE(CAppCommands, wxEvtHandler)
+    EVT_MENU(wxID_ABOUT, CAppCommands::OnAppAbout)
+    EVT_MENU(wxID_NEW, CAppCommands::OnFileNew)
+    EVT_MENU(ID_THANKS, CAppCommands::OnThanks)
+wxEND_EVENT_TABLE()
+
+void CAppCommands::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg dlg(GetMainFrame());
+    dlg.ShowModal();
+}
+
+void CAppCommands::OnFileNew(wxCommandEvent&) {
+    // The one document is re-initialised in place; its view gets another
+    // initial update, which leaves it as it is.
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || !frame->GetDocument()) return;
+    if (!frame->GetDocument()->OnNewDocument()) return;
+    if (CTovlinView* view = frame->GetActiveView()) view->OnInitialUpdate();
+}
+
+void CAppCommands::OnThanks(wxCommandEvent&) {
+    if (CMainFrame* frame = GetMainFrame()) frame->GetHelpBook().ShowTopic(frame, wxASCII_STR("thanks.htm"));
+}
+
+CMainFrame* CreateMainWindow(std::unique_ptr<CTovlinDoc> doc, CAppCommands& appCommands,
+                             std::unique_ptr<CHelpBook> help) {
+    auto* frame = new CMainFrame(std::move(doc), &appCommands, std::move(help));
+    if (!frame->GetToolBar() || !frame->GetStatusBar()) {
+        frame->Destroy();
+        return nullptr;
+    }
+    auto* view = new CTovlinView(frame);
+    frame->SetActiveView(view);
+    // The view takes the client area before it sizes its columns from it.
+    frame->SendSizeEvent();
+    view->OnInitialUpdate();
+    frame->Show();
+    view->SetFocus();
+    return frame;
+}
+
+MessageSink InstallMessageSink() {
+    return SetMessageSink([](const std::string& text, MsgIcon icon) {
+        CMainFrame* frame = GetMainFrame();
+        wxWindow* owner = frame && !frame->IsBeingDeleted() ? frame : nullptr;
+        const long style = wxOK | (icon == MsgIcon::Error ? wxICON_ERROR : wxICON_INFORMATION);
+        wxMessageBox(wxString::FromUTF8(text), wxASCII_STR("Tovlin"), style, owner);
+    });
+}
+
+bool CTovlinApp::OnInit() {
+    if (!wxApp::OnInit()) return false;
+    SetVendorName(wxASCII_STR("Local AppWizard-Generated Applications"));
+    SetAppName(wxASCII_STR("Tovlin"));
+    m_previousSink = InstallMessageSink();
+    CMainFrame* frame = CreateMainWindow(std::make_unique<CTovlinDoc>(), m_commands,
+                                         std::make_unique<CHelpBook>(CHelpBook::DefaultPath()));
+    if (!frame) return false;
+    SetTopWindow(frame);
+    return true;
+}
+
+void CTovlinApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam(wxASCII_STR("file"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+int CTovlinApp::OnExit() {
+    SetMessageSink(std::move(m_previousSink));
+    return wxApp::OnExit();
+}
+
+}  // namespace tovlin

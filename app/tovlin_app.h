@@ -1,0 +1,56 @@
+#pragma once
+/// The application object and the start-up that builds the main window.
+
+#include <memory>
+
+#include <wx/app.h>
+
+#include "platform/message_box.h"
+
+namespace tovlin {
+
+class CHelpBook;
+class CMainFrame;
+class CTovlinDoc;
+
+/// The commands of the application object: About, the new-document command
+/// and the thanks page. They are kept apart from the wxApp so that the window
+/// tests, which run a wxApp of their own, reach the very same handlers.
+class CAppCommands : public wxEvtHandler {
+public:
+    CAppCommands() = default;
+
+private:
+    void OnAppAbout(wxCommandEvent& event);
+    void OnFileNew(wxCommandEvent& event);
+    void OnThanks(wxCommandEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+/// Builds the main window as start-up does: the frame for `doc` with its
+/// menu, toolbar and status bar, the view as its client area with its
+/// columns, and shows it. Returns nullptr when the frame could not be made.
+CMainFrame* CreateMainWindow(std::unique_ptr<CTovlinDoc> doc, CAppCommands& appCommands,
+                             std::unique_ptr<CHelpBook> help);
+
+/// Makes AppMessageBox show a message box with caption "Tovlin", OK and the
+/// icon, owned by the main window when there is one. Returns the sink it
+/// replaces.
+MessageSink InstallMessageSink();
+
+/// The program: builds the main window at start-up and runs until it closes.
+class CTovlinApp : public wxApp {
+public:
+    bool OnInit() override;
+    int OnExit() override;
+    /// Accepts a file name on the command line, as the standard command line
+    /// of a document program does; the one document does not open files.
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+
+private:
+    CAppCommands m_commands;
+    MessageSink m_previousSink;
+};
+
+}  // namespace tovlin

@@ -1,0 +1,66 @@
+#pragma once
+/// The error list of the main window.
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/listctrl.h>
+
+#include "scan/doc_record.h"
+
+namespace tovlin {
+
+/// The main window's client area: one row for every document that the current
+/// or the last scan found to have a type-1.5 error, in the order found. The
+/// view keeps its own copy of each record. The list is virtual, so it stays
+/// quick with any number of rows.
+class CTovlinView : public wxListView {
+public:
+    /// Creates the list as a child of `parent`; the columns come with the
+    /// first OnInitialUpdate().
+    explicit CTovlinView(wxWindow* parent);
+
+    /// Creates the three columns the first time; later calls change nothing.
+    void OnInitialUpdate();
+
+    /// Removes all rows and the stored records.
+    void ClearErrors();
+    /// Stores a copy of the record and appends its row.
+    void AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
+
+    /// The stored records; entry i is row i.
+    const std::vector<DocRecord>& Errors() const { return m_errors; }
+    /// The text that row `row` shows in `column` (0 to 2).
+    wxString RowText(long row, int column) const;
+    /// Column 2 of row `row` in code page 1251, as the report writes it.
+    std::string ErrorTextAt(std::size_t row) const;
+
+    /// Index of the error that the detail dialog shows.
+    int GetCurrentError() const { return m_nCurrentError; }
+    void SetCurrentError(int index) { m_nCurrentError = index; }
+    /// Path of the report file that Save writes; empty until Save As.
+    const wxString& GetReportPath() const { return m_strReportPath; }
+    void SetReportPath(const wxString& path) { m_strReportPath = path; }
+
+    /// File > Save: writes the report.
+    void OnFileSave();
+    /// File > Save As: asks for the report file and writes it.
+    void OnFileSaveAs();
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemImage(long item) const override;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+    void OnFileSaveCommand(wxCommandEvent& event);
+    void OnFileSaveAsCommand(wxCommandEvent& event);
+
+    std::vector<DocRecord> m_errors;
+    int m_nCurrentError = 0;
+    wxString m_strReportPath;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace tovlin

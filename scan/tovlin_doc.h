@@ -1,0 +1,68 @@
+#pragma once
+/// The one document of the program: the dictionary of document kinds, where it
+/// is stored, and the state of the scan.
+
+#include <string>
+
+#include <wx/event.h>
+
+#include "dict/string_dict.h"
+#include "scan/doc_record.h"
+
+namespace tovlin {
+
+/// Owns the dictionary for the whole run, loads dict.dat when it is created
+/// and writes it back when it is destroyed if the dictionary was changed.
+/// Handles File > Open (the scan) and the dictionary command, and disables
+/// both while a scan runs.
+class CTovlinDoc : public wxEvtHandler {
+public:
+    /// Loads dict.dat from beside the running executable.
+    CTovlinDoc();
+    /// Loads the dictionary from `dictPath` instead; tests keep their files
+    /// apart from the program's this way.
+    explicit CTovlinDoc(std::string dictPath);
+    /// Writes the dictionary when it was changed during the run.
+    ~CTovlinDoc() override;
+
+    CTovlinDoc(const CTovlinDoc&) = delete;
+    CTovlinDoc& operator=(const CTovlinDoc&) = delete;
+
+    /// Reads m_strDictPath into m_dict, silently. On failure m_dict keeps the
+    /// entries read before it.
+    bool LoadDictionary();
+    /// Writes m_dict to m_strDictPath; a failure leaves the old file as it was
+    /// and is reported to the user.
+    bool SaveDictionary();
+
+    /// Re-initialises the one document in place for the new-document command.
+    bool OnNewDocument();
+
+    /// The type-1.5 rule against m_dict; counts an error in m_nErrorCount.
+    bool IsTitleError(const Lines& kinds, const Lines& titleLines);
+
+    /// False while a scan runs: the scan works on this document and its view.
+    bool CanCloseFrame() const;
+
+    /// File > Open: asks for an export file and scans it.
+    void OnFileOpen();
+    /// Lets waiting window messages through on every 30th call during a scan.
+    void PumpWaitingMessages();
+    /// The dictionary command: edits the dictionary in its dialog.
+    void OnDictionary();
+
+    CStringDict m_dict;
+    std::string m_strDictPath;
+    bool m_bDictChanged = false;
+    bool m_bScanning = false;
+    int m_nErrorCount = 0;
+
+private:
+    void OnFileOpenCommand(wxCommandEvent& event);
+    void OnDictionaryCommand(wxCommandEvent& event);
+    void OnUpdateScanCommands(wxUpdateUIEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace tovlin

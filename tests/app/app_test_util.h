@@ -1,0 +1,231 @@
+#pragma once
+// Shared pieces of the main window tests: a scratch folder, a help controller
+// that records instead of opening windows, message box expectations, and the
+// main window built as start-up builds it.
+
+#include "tests/gui/gui_test.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>  // getpid
+
+#include <wx/eventfilter.h>
+#include <wx/helpbase.h>
+#include <wx/msgdlg.h>
+#include <wx/uiaction.h>
+
+#include "app/help_book.h"
+#include "app/main_frame.h"
+#include "app/tovlin_app.h"
+#include "review/tovlin_view.h"
+#include "scan/tovlin_doc.h"
+
+namespace tovlin::test {
+
+/// A fresh folder under the system's temporary folder, removed with all it
+/// holds when the object goes.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("tovlin-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        // Tests may leave the folder read-only.
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+/// What the help book was asked to show, in order: "contents" or the topic.
+struct HelpLog {
+    std::vector<std::string> requests;
+    std::vector<wxWindow*> parents;
+    int controllersMade = 0;
+    int quits = 0;
+};
+
+/// Records requests in a HelpLog.
+class FakeHelpController : public wxHelpControllerBase {
+public:
+    explicit FakeHelpController(HelpLog& log) : m_log(log) {}
+
+    bool Initialize(const wxString&) override { return true; }
+    bool LoadFile(const wxString&) override { return true; }
+    bool DisplayContents() override { return Record("contents"); }
+    bool DisplaySection(int) override { return Record("section number"); }
+    bool DisplaySection(const wxString& section) override { return Record(section.utf8_string()); }
+    bool DisplayBlock(long) override { return Record("block"); }
+    bool KeywordSearch(const wxString& k, wxHelpSearchMode) override { return Record("search " + k.utf8_string()); }
+    bool Quit() override {
+        ++m_log.quits;
+        return true;
+    }
+
+private:
+    bool Record(const std::string& what) {
+        m_log.requests.push_back(what);
+        m_log.parents.push_back(GetParentWindow());
+        return true;
+    }
+    HelpLog& m_log;
+};
+
+inline CHelpBook::ControllerFactory FakeHelpFactory(HelpLog& log) {
+    return [&log](wxWindow* parent) {
+        ++log.controllersMade;
+        auto controller = std::make_unique<FakeHelpController>(log);
+        controller->SetParentWindow(parent);
+        return std::unique_ptr<wxHelpControllerBase>(std::move(controller));
+    };
+}
+
+/// Collects what AppMessageBox is asked to show while it lives.
+class MessageRecorder {
+public:
+    struct Message {
+        std::string text;
+        MsgIcon icon;
+        bool operator==(const Message&) const = default;
+    };
+    MessageRecorder()
+        : m_previous(SetMessageSink([this](const std::string& text, MsgIcon icon) { messages.push_back({text, icon}); })) {}
+    ~MessageRecorder() { SetMessageSink(std::move(m_previous)); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    std::vector<Message> messages;
+
+private:
+    MessageSink m_previous;
+};
+
+/// A message box with `text`, caption "Tovlin", OK, `icon` and `owner`;
+/// answered with OK.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(std::string text, long icon, wxWindow* owner)
+        : m_text(std::move(text)), m_icon(icon), m_owner(owner) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override {
+        EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text);
+        EXPECT_EQ(dlg->GetCaption().utf8_string(), "Tovlin");
+        const long style = dlg->GetMessageDialogStyle();
+        EXPECT_EQ(style & wxICON_MASK, m_icon);
+        EXPECT_EQ(style & (wxYES_NO | wxCANCEL | wxOK), wxOK);
+        EXPECT_EQ(dlg->GetParent(), m_owner);
+        return wxID_OK;
+    }
+
+private:
+    std::string m_text;
+    long m_icon;
+    wxWindow* m_owner;
+};
+
+/// Counts the releases of one key anywhere in the program; a release comes
+/// after everything its press set off, so it marks the end of a key stroke.
+class KeyUpCounter : public wxEventFilter {
+public:
+    explicit KeyUpCounter(int key) : m_key(key) { wxEvtHandler::AddFilter(this); }
+    ~KeyUpCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == m_key) ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+
+private:
+    int m_key;
+};
+
+/// Types `key` with `modifiers` through the display, as the user does, and
+/// waits until the stroke is over.
+inline void TypeKey(int key, int modifiers = wxMOD_NONE) {
+    KeyUpCounter released(key);
+    wxUIActionSimulator sim;
+    sim.Char(key, modifiers);
+    EXPECT_TRUE(WaitFor([&] { return released.count > 0; })) << "key " << key << " not delivered";
+    Flush();
+}
+
+/// The main window as start-up builds it, with dict.dat and the help book in
+/// a scratch folder and a help controller that records.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() : m_previousSink(InstallMessageSink()) {
+        dictPath = dir.File("dict.dat");
+        bookPath = dir.File("tovlin.htb");
+        // The recording controller never reads the book; it only has to exist.
+        std::FILE* book = std::fopen(bookPath.c_str(), "wb");
+        if (book) std::fclose(book);
+    }
+
+    ~MainWindowTest() override {
+        CloseWindow();
+        SetMessageSink(std::move(m_previousSink));
+    }
+
+    void OpenWindow() {
+        frame = CreateMainWindow(std::make_unique<CTovlinDoc>(dictPath), commands,
+                                 std::make_unique<CHelpBook>(wxString::FromUTF8(bookPath), FakeHelpFactory(help)));
+        ASSERT_NE(frame, nullptr);
+        doc = frame->GetDocument();
+        view = frame->GetActiveView();
+        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
+        view->SetFocus();
+        Flush();
+    }
+
+    void CloseWindow() {
+        if (!frame) return;
+        if (frame->GetDocument()) frame->GetDocument()->m_bScanning = false;
+        frame->Close();
+        EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+        frame = nullptr;
+        doc = nullptr;
+        view = nullptr;
+    }
+
+    /// Sends menu command `id` to the main window, as its menu, toolbar and
+    /// keys do.
+    bool Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        return frame->ProcessWindowEvent(event);
+    }
+
+    std::string StatusText() const { return frame->GetStatusBar()->GetStatusText().utf8_string(); }
+
+    TempDir dir;
+    std::string dictPath;
+    std::string bookPath;
+    HelpLog help;
+    CAppCommands commands;
+    CMainFrame* frame = nullptr;
+    CTovlinDoc* doc = nullptr;
+    CTovlinView* view = nullptr;
+
+private:
+    MessageSink m_previousSink;
+};
+
+}  // namespace tovlin::test

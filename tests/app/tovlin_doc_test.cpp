@@ -1,0 +1,247 @@
+// The document: dict.dat read at construction and written at destruction,
+// the rule's error counter.
+#include "tests/app/app_test_util.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dict/dict_file.h"
+#include "dict/string_dict.h"
+#include "platform/codepage.h"
+#include "platform/exe_path.h"
+#include "platform/io.h"
+
+namespace tovlin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kSaveFailed[] = "Ошибка сохранения файла служебных данных!";
+
+/// 1251 entries from UTF-8 texts.
+std::vector<std::string> Ansi(std::initializer_list<const char*> utf8) {
+    std::vector<std::string> out;
+    for (const char* s : utf8) out.push_back(Utf8ToAnsi(s));
+    return out;
+}
+
+std::string DictBytes(std::initializer_list<const char*> utf8Entries) {
+    CStringDict dict;
+    for (const char* e : utf8Entries) dict.Add(Utf8ToAnsi(e));
+    return DictFileBytes(dict);
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    FileSink sink(path);
+    sink.Write(bytes);
+    sink.Close();
+}
+
+std::vector<std::string> ReadDict(const std::string& path) {
+    CStringDict dict;
+    EXPECT_TRUE(LoadDictFile(path, dict)) << path;
+    return dict.Entries();
+}
+
+class AppDoc : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir.File("dict.dat");
+    MessageRecorder recorder;
+
+    /// Sets the file's time far into the past, so that any write shows.
+    void Age(const std::string& file) {
+        fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10));
+    }
+};
+
+TEST_F(AppDoc, DictionaryLivesBesideTheRealExecutable) {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.Path());
+    const std::string expected = PathBeside(ExecutablePath(), "dict.dat");
+    const bool existed = fs::exists(expected);
+    {
+        CTovlinDoc doc;
+        EXPECT_EQ(doc.m_strDictPath, expected);
+        EXPECT_EQ(fs::path(doc.m_strDictPath).parent_path(), fs::canonical("/proc/self/exe").parent_path());
+        EXPECT_FALSE(doc.m_bDictChanged);
+        EXPECT_FALSE(doc.m_bScanning);
+        EXPECT_EQ(doc.m_nErrorCount, 0);
+    }
+    fs::current_path(cwd);
+    // Unchanged, so nothing was written beside the test program.
+    EXPECT_EQ(fs::exists(expected), existed);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
+    struct Case {
+        const char* name;
+        bool fileBefore;
+        std::function<void(CTovlinDoc&)> edit;  // empty: no change
+        std::vector<std::string> after;         // empty with !fileBefore: no file
+    };
+    const Case cases[] = {
+        {"first start, no edit", false, {}, {}},
+        {"first start, one edit", false,
+         [](CTovlinDoc& d) {
+             d.m_dict.Add(Utf8ToAnsi("Приказ"));
+             d.m_bDictChanged = true;
+         },
+         Ansi({"ПРИКАЗ"})},
+        {"existing file, no edit", true, {}, Ansi({"ПИСЬМО", "УКАЗ"})},
+        {"existing file, two edits", true,
+         [](CTovlinDoc& d) {
+             d.m_dict.Add(Utf8ToAnsi("Закон"));
+             d.m_bDictChanged = true;
+             d.m_dict.RemoveAt(0);
+             d.m_dict.Add(Utf8ToAnsi("ёлка"));
+         },
+         Ansi({"УКАЗ", "ЗАКОН", "ЁЛКА"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        if (c.fileBefore) {
+            WriteFile(path, DictBytes({"Письмо", "Указ"}));
+            Age(path);
+        }
+        const auto timeBefore = c.fileBefore ? fs::last_write_time(path) : fs::file_time_type{};
+        auto doc = std::make_unique<CTovlinDoc>(path);
+        EXPECT_EQ(doc->m_dict.Entries(), c.fileBefore ? Ansi({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
+        if (c.edit) c.edit(*doc);
+        // Nothing is written before the document goes.
+        EXPECT_EQ(fs::exists(path), c.fileBefore);
+        if (c.fileBefore) {
+            EXPECT_EQ(fs::last_write_time(path), timeBefore);
+        }
+        doc.reset();
+
+        if (!c.fileBefore && !c.edit) {
+            EXPECT_FALSE(fs::exists(path));
+        } else {
+            EXPECT_EQ(ReadDict(path), c.after);
+            if (c.fileBefore && !c.edit) {
+                EXPECT_EQ(fs::last_write_time(path), timeBefore);
+            }
+        }
+        EXPECT_TRUE(recorder.messages.empty());
+    }
+}
+
+TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
+    const std::string oldBytes = DictBytes({"Старый"});
+    struct Case {
+        const char* name;
+        std::function<std::string()> prepare;  // returns the dict.dat path to use
+        bool oldFileThere;
+    };
+    const Case cases[] = {
+        {"read-only dict.dat", [&] {
+             WriteFile(path, oldBytes);
+             fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return path;
+         }, true},
+        {"folder that takes no new file", [&] {
+             WriteFile(path, oldBytes);
+             // Root ignores the folder's permissions; a directory in the way of
+             // the new file's temporary name refuses it all the same.
+             if (::geteuid() == 0) fs::create_directory(path + ".tmp");
+             fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+             return path;
+         }, true},
+        {"missing folder", [&] { return dir.File("gone/dict.dat"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.messages.clear();
+        const std::string target = c.prepare();
+        {
+            CTovlinDoc doc(target);
+            doc.m_dict.Add(Utf8ToAnsi("Новый"));
+            doc.m_bDictChanged = true;
+        }
+        EXPECT_EQ(recorder.messages, (std::vector<MessageRecorder::Message>{{kSaveFailed, MsgIcon::Error}}));
+        if (c.oldFileThere) {
+            EXPECT_EQ(ReadWholeFile(target), oldBytes);
+        } else {
+            EXPECT_FALSE(fs::exists(target));
+        }
+        fs::permissions(dir.Path(), fs::perms::owner_all);
+        fs::remove_all(path + ".tmp");
+        fs::remove(path);
+    }
+}
+
+TEST_F(AppDoc, DamagedDictionaryLoadsSilentlyUpToTheDamage) {
+    const std::string whole = DictBytes({"Приказ", "Письмо", "Указ"});
+    // A count of 5 where only three entries follow.
+    std::string countTooHigh = whole;
+    countTooHigh[0] = 5;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> loaded;
+    };
+    const Case cases[] = {
+        {"whole", whole, Ansi({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
+        {"cut inside the last entry", whole.substr(0, whole.size() - 2), Ansi({"ПРИКАЗ", "ПИСЬМО"})},
+        {"cut inside the count", whole.substr(0, 2), {}},
+        {"empty file", "", {}},
+        {"count higher than the entries", countTooHigh, Ansi({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
+        {"not a dictionary", "hello, world", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(path, c.bytes);
+        {
+            CTovlinDoc doc(path);
+            EXPECT_EQ(doc.m_dict.Entries(), c.loaded);
+            EXPECT_FALSE(doc.m_bDictChanged);
+        }
+        // Unchanged, so the damaged file stays as it was.
+        EXPECT_EQ(ReadWholeFile(path), c.bytes);
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(AppDoc, RuleCountsEachErrorOnce) {
+    WriteFile(path, DictBytes({"Приказ", "Письмо"}));
+    CTovlinDoc doc(path);
+    struct Case {
+        std::vector<std::string> kinds;
+        std::vector<std::string> title;
+        bool error;
+    };
+    const Case cases[] = {
+        {Ansi({"Приказ"}), Ansi({"О мерах"}), true},
+        {Ansi({"Приказ"}), Ansi({"приказ министерства"}), false},
+        {Ansi({"Приказ", "Письмо"}), Ansi({"О мерах", "и сроках"}), true},
+        {Ansi({"Приказ", "Указ"}), Ansi({"О мерах"}), false},
+        {{}, Ansi({"О мерах"}), false},
+        {Ansi({"Приказ"}), {}, false},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.IsTitleError(c.kinds, c.title), c.error);
+        expected += c.error ? 1 : 0;
+        EXPECT_EQ(doc.m_nErrorCount, expected);
+    }
+}
+
+TEST_F(AppDoc, NewDocumentKeepsTheDictionary) {
+    WriteFile(path, DictBytes({"Приказ"}));
+    CTovlinDoc doc(path);
+    doc.m_nErrorCount = 4;
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.m_dict.Entries(), Ansi({"ПРИКАЗ"}));
+    EXPECT_EQ(doc.m_nErrorCount, 4);
+    EXPECT_FALSE(doc.m_bDictChanged);
+}
+
+}  // namespace
+}  // namespace tovlin::test

@@ -1,0 +1,134 @@
+// The error list: row texts, stored copies, clearing, columns.
+#include "tests/app/app_test_util.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <wx/toolbar.h>
+
+#include "platform/codepage.h"
+
+namespace tovlin::test {
+namespace {
+
+Lines Ansi(std::initializer_list<const char*> utf8) {
+    Lines out;
+    for (const char* s : utf8) out.push_back(Utf8ToAnsi(s));
+    return out;
+}
+
+class AppView : public MainWindowTest {
+protected:
+    AppView() { OpenWindow(); }
+
+    /// The texts the control shows in row `row`.
+    std::vector<std::string> Shown(long row) const {
+        std::vector<std::string> texts;
+        for (int column = 0; column < 3; ++column) texts.push_back(view->GetItemText(row, column).utf8_string());
+        return texts;
+    }
+};
+
+TEST_F(AppView, RowsShowPositionNumberAndTheFirstKindAsRead) {
+    struct Case {
+        std::int32_t number;
+        Lines kinds;
+        std::vector<std::string> shown;  // columns 1 and 2
+    };
+    const Case cases[] = {
+        {512, Ansi({"Приказ", "Письмо"}), {"512", "Не найден вид документа \"Приказ\""}},
+        {-42, Ansi({"УКАЗ"}), {"-42", "Не найден вид документа \"УКАЗ\""}},
+        {7, Ansi({" О  внесении "}), {"7", "Не найден вид документа \" О  внесении \""}},
+        {0, Ansi({"ёлка Ёж"}), {"0", "Не найден вид документа \"ёлка Ёж\""}},
+        {INT32_MAX, {"Decree"}, {"2147483647", "Не найден вид документа \"Decree\""}},
+        {INT32_MIN, {}, {"-2147483648", "Не найден вид документа \"\""}},
+    };
+    for (const Case& c : cases) view->AddError(c.number, c.kinds, {}, {});
+    ASSERT_EQ(view->GetItemCount(), static_cast<int>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::vector<std::string> expected = {std::to_string(i + 1), cases[i].shown[0], cases[i].shown[1]};
+        EXPECT_EQ(Shown(static_cast<long>(i)), expected);
+        EXPECT_EQ(view->RowText(static_cast<long>(i), 2).utf8_string(), cases[i].shown[1]);
+        EXPECT_EQ(AnsiToUtf8(view->ErrorTextAt(i)), cases[i].shown[1]);
+    }
+}
+
+TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
+    Lines kinds = Ansi({"Приказ", "Письмо"});
+    Lines nine = Ansi({"поле девять"});
+    Lines text = Ansi({"первая строка", "", "..."});
+    const DocRecord expected{12, kinds, nine, text};
+    view->AddError(12, kinds, nine, text);
+    kinds[0] = "X";
+    nine.clear();
+    text.push_back("Y");
+    ASSERT_EQ(view->Errors().size(), 1u);
+    EXPECT_EQ(view->Errors()[0], expected);
+    EXPECT_EQ(view->RowText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
+}
+
+TEST_F(AppView, ClearingEmptiesTheListAndNumbersStartAgain) {
+    view->SetReportPath(wxString::FromUTF8("/tmp/Отчет.txt"));
+    view->SetCurrentError(1);
+    for (int i = 0; i < 3; ++i) view->AddError(i, Ansi({"Указ"}), {}, {});
+    view->Select(2);
+    view->ClearErrors();
+    EXPECT_EQ(view->GetItemCount(), 0);
+    EXPECT_TRUE(view->Errors().empty());
+    EXPECT_EQ(view->GetSelectedItemCount(), 0);
+    view->AddError(900, Ansi({"Закон"}), {}, {});
+    view->AddError(901, Ansi({"Закон"}), {}, {});
+    EXPECT_EQ(Shown(0), (std::vector<std::string>{"1", "900", "Не найден вид документа \"Закон\""}));
+    EXPECT_EQ(Shown(1)[0], "2");
+    // The report path and the current error outlive the rows.
+    EXPECT_EQ(view->GetReportPath().utf8_string(), "/tmp/Отчет.txt");
+    EXPECT_EQ(view->GetCurrentError(), 1);
+}
+
+TEST_F(AppView, OneRowIsSelectedAtATime) {
+    for (int i = 0; i < 4; ++i) view->AddError(i, Ansi({"Указ"}), {}, {});
+    view->Select(1);
+    view->Select(3);
+    EXPECT_EQ(view->GetSelectedItemCount(), 1);
+    EXPECT_EQ(view->GetFirstSelected(), 3);
+}
+
+TEST_F(AppView, ColumnsFillTheWidthOnceAndKeepTheirWidths) {
+    const char* headers[] = {"#", "Номер в базе", "Ошибка в названии документа"};
+    ASSERT_EQ(view->GetColumnCount(), 3);
+    for (int column = 0; column < 3; ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
+        ASSERT_TRUE(view->GetColumn(column, item));
+        EXPECT_EQ(item.GetText().utf8_string(), headers[column]);
+        EXPECT_EQ(item.GetAlign(), wxLIST_FORMAT_LEFT);
+    }
+    const int widths[] = {view->GetColumnWidth(0), view->GetColumnWidth(1), view->GetColumnWidth(2)};
+    EXPECT_EQ(widths[0], 40);
+    EXPECT_EQ(widths[1], 100);
+    EXPECT_EQ(widths[2], view->GetClientSize().x - 140);
+
+    frame->SetSize(frame->GetSize() + wxSize(200, 50));
+    EXPECT_TRUE(WaitFor([&] { return view->GetClientSize().x >= widths[0] + widths[1] + widths[2] + 150; }));
+    view->OnInitialUpdate();
+    EXPECT_EQ(view->GetColumnCount(), 3);
+    for (int column = 0; column < 3; ++column) EXPECT_EQ(view->GetColumnWidth(column), widths[column]);
+}
+
+TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
+    const Lines kinds = Ansi({"Распоряжение"});
+    const int count = 200000;
+    for (int i = 0; i < count; ++i) view->AddError(i * 3 - 7, kinds, {}, {});
+    ASSERT_EQ(view->GetItemCount(), count);
+    EXPECT_EQ(view->GetTopItem(), 0);
+    EXPECT_EQ(Shown(count - 1),
+              (std::vector<std::string>{"200000", std::to_string((count - 1) * 3 - 7),
+                                        "Не найден вид документа \"Распоряжение\""}));
+    view->EnsureVisible(count - 1);
+    Flush();
+    EXPECT_GT(view->GetTopItem(), count - 100);
+}
+
+}  // namespace
+}  // namespace tovlin::test
