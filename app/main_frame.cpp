@@ -185,8 +185,11 @@ void CMainFrame::EndContextHelp() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    if (m_pDoc && !m_pDoc->CanCloseFrame() && event.CanVeto()) {
-        event.Veto();
+    if (m_pDoc && !m_pDoc->CanCloseFrame()) {
+        // A scan runs on the document and the view: it is cancelled, and the
+        // window closes once it has returned. Even a close that cannot be
+        // refused must wait for that.
+        if (event.CanVeto()) event.Veto();
         return;
     }
     m_pHelp->Close();

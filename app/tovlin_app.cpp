@@ -1,6 +1,7 @@
 #include "app/tovlin_app.h"
 
 #include <wx/cmdline.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -73,12 +74,24 @@ bool CTovlinApp::OnInit() {
                                          std::make_unique<CHelpBook>(CHelpBook::DefaultPath()));
     if (!frame) return false;
     SetTopWindow(frame);
+    if (!m_strExportPath.empty()) {
+        const wxString path = m_strExportPath;
+        frame->CallAfter([path] {
+            if (CMainFrame* main = GetMainFrame(); main && main->GetDocument()) main->GetDocument()->ScanFile(path);
+        });
+    }
     return true;
 }
 
 void CTovlinApp::OnInitCmdLine(wxCmdLineParser& parser) {
     wxApp::OnInitCmdLine(parser);
     parser.AddParam(wxASCII_STR("file"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CTovlinApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (!wxApp::OnCmdLineParsed(parser)) return false;
+    if (parser.GetParamCount() > 0) m_strExportPath = wxFileName(parser.GetParam(0)).GetAbsolutePath();
+    return true;
 }
 
 int CTovlinApp::OnExit() {

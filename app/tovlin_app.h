@@ -44,12 +44,14 @@ class CTovlinApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
-    /// Accepts a file name on the command line, as the standard command line
-    /// of a document program does; the one document does not open files.
+    /// Accepts an export file on the command line; it is scanned as soon as
+    /// the main window shows, as if chosen in the file dialog.
     void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
     CAppCommands m_commands;
+    wxString m_strExportPath;
     MessageSink m_previousSink;
 };
 

@@ -43,11 +43,38 @@ void CTovlinView::ClearErrors() {
 void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines,
                            const Lines& textLines) {
     m_errors.push_back(DocRecord{number, kinds, tagNineLines, textLines});
-    const long row = static_cast<long>(m_errors.size()) - 1;
-    SetItemCount(row + 1);
-    // Only a row that can be seen needs painting; the rest appears on scrolling.
+    if (m_bBatch)
+        ShowPendingRows();
+    else
+        ShowRows();
+}
+
+void CTovlinView::ShowRows() {
+    const long shown = GetItemCount();
+    const long count = static_cast<long>(m_errors.size());
+    m_lastShown = std::chrono::steady_clock::now();
+    if (shown == count) return;
+    SetItemCount(count);
+    // Only rows that can be seen need painting; the rest appear on scrolling.
     const long top = GetTopItem();
-    if (row >= top && row <= top + GetCountPerPage()) RefreshItem(row);
+    const long first = std::max(shown, top), last = std::min(count - 1, top + GetCountPerPage());
+    if (first <= last) RefreshItems(first, last);
+}
+
+void CTovlinView::BeginBatch() {
+    m_bBatch = true;
+    m_lastShown = {};  // the first error shows at once
+}
+
+void CTovlinView::ShowPendingRows() {
+    if (static_cast<std::size_t>(GetItemCount()) != m_errors.size() &&
+        std::chrono::steady_clock::now() - m_lastShown >= std::chrono::milliseconds(100))
+        ShowRows();
+}
+
+void CTovlinView::EndBatch() {
+    m_bBatch = false;
+    ShowRows();
 }
 
 std::string CTovlinView::ErrorTextAt(std::size_t row) const {

@@ -1,6 +1,7 @@
 #pragma once
 /// The error list of the main window.
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,15 @@ public:
 
     /// The stored records; entry i is row i.
     const std::vector<DocRecord>& Errors() const { return m_errors; }
+
+    /// While a scan adds errors in quick succession the list takes on new
+    /// rows at most ten times a second: every row repaints the whole list
+    /// and its scroll bar, which would cost the scan more than the reading.
+    void BeginBatch();
+    /// Shows the rows still pending, if they have waited long enough.
+    void ShowPendingRows();
+    /// Shows every pending row and ends the batch.
+    void EndBatch();
     /// The text that row `row` shows in `column` (0 to 2).
     wxString RowText(long row, int column) const;
     /// Column 2 of row `row` in code page 1251, as the report writes it.
@@ -56,7 +66,11 @@ private:
     void OnFileSaveCommand(wxCommandEvent& event);
     void OnFileSaveAsCommand(wxCommandEvent& event);
 
+    void ShowRows();
+
     std::vector<DocRecord> m_errors;
+    bool m_bBatch = false;
+    std::chrono::steady_clock::time_point m_lastShown{};
     int m_nCurrentError = 0;
     wxString m_strReportPath;
 

@@ -62,7 +62,10 @@ bool CTovlinDoc::IsTitleError(const Lines& kinds, const Lines& titleLines) {
     return true;
 }
 
-bool CTovlinDoc::CanCloseFrame() const { return !m_bScanning; }
+bool CTovlinDoc::CanCloseFrame() {
+    if (m_bScanning) m_bCloseRequested = true;
+    return !m_bScanning;
+}
 
 void CTovlinDoc::OnDictionary() {}
 

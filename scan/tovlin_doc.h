@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <wx/string.h>
+
 #include <wx/event.h>
 
 #include "dict/string_dict.h"
@@ -42,10 +44,15 @@ public:
     bool IsTitleError(const Lines& kinds, const Lines& titleLines);
 
     /// False while a scan runs: the scan works on this document and its view.
-    bool CanCloseFrame() const;
+    /// The refused close is remembered: the scan is cancelled and the main
+    /// window closed as soon as the scan has returned.
+    bool CanCloseFrame();
 
     /// File > Open: asks for an export file and scans it.
     void OnFileOpen();
+    /// Scans the export file at `path` as if it had been chosen in the file
+    /// dialog of File > Open.
+    void ScanFile(const wxString& path);
     /// Lets waiting window messages through on every 30th call during a scan.
     void PumpWaitingMessages();
     /// The dictionary command: edits the dictionary in its dialog.
@@ -58,6 +65,11 @@ public:
     int m_nErrorCount = 0;
 
 private:
+    // Calls of PumpWaitingMessages, counted across scans for the whole run.
+    int m_nPumpCalls = 0;
+    // The main window asked to close while a scan ran.
+    bool m_bCloseRequested = false;
+
     void OnFileOpenCommand(wxCommandEvent& event);
     void OnDictionaryCommand(wxCommandEvent& event);
     void OnUpdateScanCommands(wxUpdateUIEvent& event);

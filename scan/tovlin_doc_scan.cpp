@@ -1,9 +1,152 @@
+// File > Open: the scan of an export file in the window.
 #include "scan/tovlin_doc.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+
+#include "app/main_frame.h"
+#include "platform/io.h"
+#include "platform/line_reader.h"
+#include "platform/message_box.h"
+#include "progress/progress_dlg.h"
+#include "review/tovlin_view.h"
+#include "scan/scan_engine.h"
 
 namespace tovlin {
 
-void CTovlinDoc::OnFileOpen() {}
+namespace {
 
-void CTovlinDoc::PumpWaitingMessages() {}
+// "*" matches every file name on Linux, also one without a dot.
+#ifdef __WINDOWS__
+constexpr const char* kAllFiles = "*.*";
+#else
+constexpr const char* kAllFiles = "*";
+#endif
+
+// Idle rounds after a pump; a handler that always asks for more must not
+// hold the scan.
+constexpr int kMaxIdleRounds = 100;
+// Events dispatched in one pump; a source that never runs dry must not either.
+constexpr int kMaxDispatches = 10000;
+
+/// Hands the scan's findings to the view and keeps the progress dialog going.
+class WindowScan : public ScanObserver {
+public:
+    WindowScan(CTovlinDoc& doc, CTovlinView* view, std::unique_ptr<CProgressDlg>& progress,
+               std::unique_ptr<FileSource>& file, const bool& closeRequested)
+        : m_doc(doc), m_view(view), m_progress(progress), m_file(file), m_closeRequested(closeRequested) {}
+
+    void OnFault(const DocRecord& record) override {
+        ++m_doc.m_nErrorCount;
+        if (m_view) m_view->AddError(record.number, record.kinds, record.tagNineLines, record.textLines);
+    }
+
+    bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
+        if (m_progress->IsCancelled() || m_closeRequested) return false;
+        if (count % 10 == 0) {
+            m_progress->SetPosition(position);
+            m_progress->m_nDocuments = count;
+        }
+        if (m_view) m_view->ShowPendingRows();
+        m_doc.PumpWaitingMessages();
+        return true;
+    }
+
+    void OnEndOfInput() override {
+        // The dialog and the file go before the last record is judged.
+        m_progress.reset();
+        m_file->Close();
+    }
+
+private:
+    CTovlinDoc& m_doc;
+    CTovlinView* m_view;
+    std::unique_ptr<CProgressDlg>& m_progress;
+    std::unique_ptr<FileSource>& m_file;
+    const bool& m_closeRequested;
+};
+
+}  // namespace
+
+void CTovlinDoc::OnFileOpen() {
+    wxFileDialog dialog(nullptr, wxString::FromUTF8("Открытие"), wxString(), wxString(),
+                        wxString::FromUTF8("Текстовые файлы Dos (*.*)|") + wxASCII_STR(kAllFiles),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // A dialog answered without being shown (as the window tests do) has no
+    // native selection; the path it was given stands for it.
+    wxString path = dialog.GetPath();
+    if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
+    if (path.empty()) return;
+    ScanFile(path);
+}
+
+void CTovlinDoc::ScanFile(const wxString& path) {
+    CMainFrame* frame = GetMainFrame();
+    if (frame) frame->SetTitle(wxASCII_STR("Tovlin - ") + path);
+    CTovlinView* view = frame ? frame->GetActiveView() : nullptr;
+    if (view) {
+        view->ClearErrors();
+        view->BeginBatch();
+    }
+    m_bScanning = true;
+    m_nErrorCount = 0;
+    m_bCloseRequested = false;
+
+    std::unique_ptr<FileSource> file;
+    std::unique_ptr<CProgressDlg> progress;
+    ScanResult result = ScanResult::Completed;
+    try {
+        file = std::make_unique<FileSource>(std::string(path.fn_str()));
+        progress = std::make_unique<CProgressDlg>(file->Length(), wxString::FromUTF8("Обработка файла"));
+        LineReader reader(*file);
+        WindowScan observer(*this, view, progress, file, m_bCloseRequested);
+        result = RunScan(reader, m_dict, observer, RecordDetail::Full);
+    } catch (const std::exception&) {
+        // A failed open or read, or exhausted memory: one message, and the
+        // rows found so far stay.
+        progress.reset();
+        file.reset();
+        if (view) view->EndBatch();
+        AppMessageBox("Ошибка чтения файла " + std::string(path.utf8_str()) + ".", MsgIcon::Error);
+        result = ScanResult::Cancelled;
+    }
+    progress.reset();
+    file.reset();
+    if (view) view->EndBatch();
+    m_bScanning = false;
+
+    if (m_bCloseRequested) {
+        // The main window asked to close while the scan ran: close it now,
+        // once this command has returned.
+        m_bCloseRequested = false;
+        if (frame) frame->CallAfter([frame] { frame->Close(); });
+        return;
+    }
+    if (result == ScanResult::Completed) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%i", m_nErrorCount);
+        AppMessageBox("Найдено " + std::string(text) + " ошибок типа 1.5", MsgIcon::Information);
+    }
+}
+
+void CTovlinDoc::PumpWaitingMessages() {
+    if (++m_nPumpCalls < 30) return;
+    m_nPumpCalls = 0;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) return;
+    for (int i = 0; i < kMaxDispatches && loop->Pending(); ++i) loop->Dispatch();
+    // Events queued inside the program (CallAfter, QueueEvent) wait in wx's
+    // own queue, which the window system knows nothing of.
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    // Then the idle processing, where the enabling of the commands reaches
+    // the toolbar.
+    for (int i = 0; i < kMaxIdleRounds && loop->ProcessIdle(); ++i) {
+    }
+}
 
 }  // namespace tovlin

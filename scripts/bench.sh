@@ -7,12 +7,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" libbenchmark-dev time bc
 
 size=${1:-512}
 runs=${2:-5}
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_BENCH=ON -DTOVLIN_GUI=OFF -DTOVLIN_TESTS=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_BENCH=ON -DTOVLIN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 data=${TOVLIN_BENCH_DIR:-$build/data}
@@ -57,3 +57,15 @@ echo "tovlin-check peak resident memory: $(( $(max "${rss[@]}") / 1024 )) MB (li
 
 echo
 "$build/bench/engine_bench" --benchmark_min_time=0.3
+
+# The scan command in the real window on the same file and on one where every
+# record is faulty, each against tovlin-check in the same run.
+faulty_file=$data/export_${size}mb_faulty.txt
+if [ ! -s "$faulty_file" ]; then
+  "$build/bench/tovlin-make-export" "$faulty_file" "$size" --faulty-share 1.0
+fi
+cat "$faulty_file" >/dev/null
+echo
+echo "== the window's scan (under Xvfb)"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
+  "$(realpath "$dict")" "$(realpath "$export_file")" "$(realpath "$faulty_file")"

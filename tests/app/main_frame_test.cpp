@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -212,7 +213,8 @@ TEST_F(AppShell, DisabledCommandsDoNothingAlsoFromTheirKeys) {
 
     doc->m_bScanning = false;
     UpdateUi();
-    TypeKey('O', wxMOD_CONTROL);
+    // Enabled, Ctrl+O asks for an export file; the answer is Cancel.
+    wxTEST_DIALOG(TypeKey('O', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     Command(ID_DICTIONARY);
     EXPECT_EQ(reached, (std::vector<int>{wxID_OPEN, ID_DICTIONARY}));
 }
@@ -276,7 +278,7 @@ TEST_F(AppShell, EachCommandReachesItsOwner) {
     });
     Command(wxID_SAVE);
     Command(wxID_SAVEAS);
-    Command(wxID_OPEN);
+    wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(atView, (std::vector<int>{wxID_SAVE, wxID_SAVEAS, wxID_OPEN}));
     EXPECT_EQ(atDoc, std::vector<int>{wxID_OPEN});
     // The application's commands: About and the thanks page.

@@ -1,0 +1,263 @@
+// File > Open in the main window: the scan as the user sees it, with the
+// file dialog and the message boxes answered through wxTEST_DIALOG.
+#include "tests/app/app_test_util.h"
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "app/command_ids.h"
+#include "dict/dict_file.h"
+#include "platform/codepage.h"
+#include "progress/progress_dlg.h"
+
+namespace tovlin::test {
+namespace {
+
+// UTF-8 test text in code page 866, as exports are written.
+std::string To866(const std::string& utf8) {
+    static const auto reverse = [] {
+        std::array<unsigned char, 256> r{};
+        for (int b = 255; b >= 0; --b) r[kOemToAnsi[b]] = static_cast<unsigned char>(b);
+        for (int b = 0; b < 128; ++b) r[b] = static_cast<unsigned char>(b);
+        return r;
+    }();
+    std::string s = Utf8ToAnsi(utf8);
+    for (char& c : s) c = static_cast<char>(reverse[static_cast<unsigned char>(c)]);
+    return s;
+}
+
+const std::string kStart = "\x04\x04" + To866("ЗАГ") + std::string(61, '-');
+const std::string kEnd = "\x04\x04!!!" + std::string(61, '-');
+
+// One record with its fields; `title` lines go between the title markers.
+std::string Record(int number, const std::vector<std::string>& kinds, const std::vector<std::string>& title) {
+    std::string r = "$0\r\n" + std::to_string(number) + "\r\n$5\r\n";
+    for (const auto& k : kinds) r += To866(k) + "\r\n";
+    r += "$9\r\n2019\r\n$18\r\n" + kStart + "\r\n";
+    for (const auto& t : title) r += To866(t) + "\r\n";
+    r += kEnd + "\r\n" + To866("Текст документа.") + "\r\n";
+    return r;
+}
+
+// `n` records closed by "$$", all faulty with the dictionary of the fixture.
+std::string FaultyRecords(int n, int firstNumber = 1) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += Record(firstNumber + i, {"Приказ"}, {"О ПОРЯДКЕ"}) + "$$\r\n";
+    return s;
+}
+
+// The top-level window captioned "Обработка файла", if one is shown.
+wxWindow* ProgressWindow() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w->IsShown() && w->GetLabel() == wxString::FromUTF8("Обработка файла")) return w;
+    return nullptr;
+}
+
+class ScanCommand : public MainWindowTest {
+protected:
+    ScanCommand() {
+        OpenWindow();
+        doc->m_dict.Add(Utf8ToAnsi("Приказ"));
+        doc->m_dict.Add(Utf8ToAnsi("Решение"));
+    }
+
+    std::string WriteExport(const std::string& bytes, const std::string& name = "export.txt") {
+        const std::string path = dir.File(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    /// Runs File > Open choosing `path` and expects the closing count.
+    void ScanExpecting(const std::string& path, int errors) {
+        wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                      ExpectMessage("Найдено " + std::to_string(errors) + " ошибок типа 1.5", wxICON_INFORMATION, frame));
+    }
+
+    /// Runs File > Open choosing `path` and expects no message at all.
+    void ScanSilently(const std::string& path) {
+        wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)));
+    }
+
+    bool MenuEnabled(int id) {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return frame->GetMenuBar()->FindItem(id)->IsEnabled();
+    }
+
+    std::string Row(long row, int column) const { return view->GetItemText(row, column).utf8_string(); }
+};
+
+TEST_F(ScanCommand, ListsEachErrorAndEndsWithTheCount) {
+    const std::string path = WriteExport(Record(101, {"Приказ"}, {"ПРИКАЗ МИНИСТРА"}) + "$$\r\n" +
+                                         Record(-7, {"Приказ", "Решение"}, {"О ПОРЯДКЕ"}) + "$$\r\n" +
+                                         Record(103, {"Письмо"}, {"О ПОРЯДКЕ"}) + "$$\r\n" +
+                                         // The last record, without a closing "$$", is judged too.
+                                         Record(104, {"Решение"}, {"РЕШЕНИЕ:"}));
+    ScanExpecting(path, 2);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin - " + path);
+    ASSERT_EQ(view->GetItemCount(), 2);
+    EXPECT_EQ(Row(0, 0), "1");
+    EXPECT_EQ(Row(0, 1), "-7");
+    EXPECT_EQ(Row(0, 2), "Не найден вид документа \"Приказ\"");
+    EXPECT_EQ(Row(1, 1), "104");
+    EXPECT_EQ(Row(1, 2), "Не найден вид документа \"Решение\"");
+    EXPECT_EQ(doc->m_nErrorCount, 2);
+    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_TRUE(MenuEnabled(wxID_OPEN));
+    EXPECT_TRUE(MenuEnabled(ID_DICTIONARY));
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    // The view keeps the whole record for the detail dialog.
+    EXPECT_EQ(view->Errors()[0].textLines.back(), Utf8ToAnsi("Текст документа."));
+}
+
+TEST_F(ScanCommand, FileWithoutErrorsStillGivesTheCountAndASecondScanReplacesTheRows) {
+    ScanExpecting(WriteExport(FaultyRecords(3)), 3);
+    ScanExpecting(WriteExport(Record(5, {"Приказ"}, {"ПРИКАЗ"}), "clean.txt"), 0);
+    EXPECT_EQ(view->GetItemCount(), 0);
+    EXPECT_EQ(doc->m_nErrorCount, 0);
+}
+
+TEST_F(ScanCommand, CancellingTheFileDialogChangesNothing) {
+    ScanExpecting(WriteExport(FaultyRecords(2)), 2);
+    const wxString caption = frame->GetTitle();
+    wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    EXPECT_EQ(frame->GetTitle(), caption);
+    EXPECT_EQ(view->GetItemCount(), 2);
+    EXPECT_EQ(doc->m_nErrorCount, 2);
+}
+
+/// The failure message, checking what the window shows while it is up.
+class ExpectReadFailure : public wxExpectModalBase<wxMessageDialog, ExpectReadFailure> {
+public:
+    ExpectReadFailure(std::string path, CMainFrame* frame) : m_path(std::move(path)), m_frame(frame) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dlg) const override {
+        EXPECT_EQ(dlg->GetMessage().utf8_string(), "Ошибка чтения файла " + m_path + ".");
+        EXPECT_EQ(dlg->GetMessageDialogStyle() & wxICON_MASK, wxICON_ERROR);
+        EXPECT_EQ(dlg->GetParent(), m_frame);
+        EXPECT_EQ(m_frame->GetTitle().utf8_string(), "Tovlin - " + m_path);
+        EXPECT_EQ(m_frame->GetActiveView()->GetItemCount(), 0);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        return wxID_OK;
+    }
+
+private:
+    std::string m_path;
+    CMainFrame* m_frame;
+};
+
+TEST_F(ScanCommand, FileThatCannotBeReadGivesTheFailureMessageAfterTheCaptionIsSet) {
+    ScanExpecting(WriteExport(FaultyRecords(2)), 2);
+    for (const std::string& path : {dir.File("missing.txt"), dir.Path().string()}) {
+        SCOPED_TRACE(path);
+        wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+                      ExpectReadFailure(path, frame));
+        EXPECT_FALSE(doc->m_bScanning);
+        EXPECT_TRUE(MenuEnabled(wxID_OPEN));
+    }
+}
+
+TEST_F(ScanCommand, RowsAppearWhileTheScanRunsWithOpenAndDictionaryDisabled) {
+    const std::string path = WriteExport(FaultyRecords(300));
+    bool ran = false;
+    // Runs at the scan's first message pump.
+    frame->CallAfter([&] {
+        ran = true;
+        EXPECT_TRUE(doc->m_bScanning);
+        EXPECT_GT(view->GetItemCount(), 0);
+        EXPECT_LT(view->GetItemCount(), 300);
+        EXPECT_FALSE(MenuEnabled(wxID_OPEN));
+        EXPECT_FALSE(MenuEnabled(ID_DICTIONARY));
+        EXPECT_TRUE(MenuEnabled(wxID_SAVE));
+        wxToolBar* tools = frame->GetToolBar();
+        EXPECT_FALSE(tools->GetToolEnabled(wxID_OPEN));
+        EXPECT_FALSE(tools->GetToolEnabled(ID_DICTIONARY));
+        // Ctrl+O and the dictionary command do nothing: no dialog opens.
+        Command(wxID_OPEN);
+        Command(ID_DICTIONARY);
+        wxWindow* progress = ProgressWindow();
+        ASSERT_NE(progress, nullptr);
+        // The dialog stands at the top left of the main window's client area.
+        EXPECT_EQ(progress->GetPosition(), frame->ClientToScreen(wxPoint(0, 0)));
+    });
+    ScanExpecting(path, 300);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(view->GetItemCount(), 300);
+    EXPECT_TRUE(MenuEnabled(wxID_OPEN));
+}
+
+TEST_F(ScanCommand, MessagesWaitForTheThirtiethRecordCountedAcrossScans) {
+    // 25 records: the pump lets messages through only on its 30th call,
+    // which the next scan reaches at its fifth record.
+    const std::string path = WriteExport(FaultyRecords(25));
+    int scan = 1;
+    int ranInScan = 0;
+    std::size_t rowsThen = 0;
+    frame->CallAfter([&] {
+        ranInScan = doc->m_bScanning ? scan : -1;
+        rowsThen = view->Errors().size();
+    });
+    ScanExpecting(path, 25);
+    EXPECT_EQ(ranInScan, 0);
+    scan = 2;
+    ScanExpecting(path, 25);
+    EXPECT_EQ(ranInScan, 2);
+    EXPECT_EQ(rowsThen, 5u);
+}
+
+TEST_F(ScanCommand, CancelStopsAfterTheNextRecordKeepsTheRowsAndShowsNoSummary) {
+    const std::string path = WriteExport(FaultyRecords(600));
+    bool clicked = false;
+    frame->CallAfter([&] {
+        wxWindow* progress = ProgressWindow();
+        ASSERT_NE(progress, nullptr);
+        auto* cancel = wxDynamicCast(progress->FindWindow(CProgressDlg::kIdCancel), wxButton);
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->GetLabel().utf8_string(), "Отменить");
+        wxCommandEvent click(wxEVT_BUTTON, CProgressDlg::kIdCancel);
+        click.SetEventObject(cancel);
+        cancel->ProcessWindowEvent(click);
+        clicked = true;
+        // The dialog stays up until the scan takes the cancel.
+        EXPECT_TRUE(progress->IsShown());
+    });
+    ScanSilently(path);
+    EXPECT_TRUE(clicked);
+    // The pump ran after record 30; record 31 was judged before the cancel was seen.
+    EXPECT_EQ(view->GetItemCount(), 31);
+    EXPECT_EQ(doc->m_nErrorCount, 31);
+    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_TRUE(MenuEnabled(wxID_OPEN));
+}
+
+TEST_F(ScanCommand, ClosingDuringAScanCancelsItThenClosesAndStillSavesTheDictionary) {
+    const std::string path = WriteExport(FaultyRecords(600));
+    doc->m_dict.Add(Utf8ToAnsi("Письмо"));
+    doc->m_bDictChanged = true;
+    frame->CallAfter([&] { frame->Close(); });
+    ScanSilently(path);
+    EXPECT_EQ(view->GetItemCount(), 31);
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+    doc = nullptr;
+    view = nullptr;
+    CStringDict onDisk;
+    ASSERT_TRUE(LoadDictFile(dictPath, onDisk));
+    EXPECT_EQ(onDisk.GetCount(), 3);
+}
+
+TEST_F(ScanCommand, ExportWithoutSeparatorsIsOneRecordJudgedAtTheEnd) {
+    ScanExpecting(WriteExport(Record(9, {"Приказ"}, {"О ПОРЯДКЕ"})), 1);
+    EXPECT_EQ(Row(0, 1), "9");
+}
+
+}  // namespace
+}  // namespace tovlin::test
