@@ -19,6 +19,10 @@ if [ -x build/run/tovlin ]; then
   echo "No display: running the batch checker instead of the window." >&2
 fi
 if [ $# -eq 0 ]; then
-  set -- examples/sample.txt
+  # The sample has errors on purpose: finding them is success here.
+  status=0
+  build/run/tovlin-check examples/sample.txt || status=$?
+  [ "$status" -le 1 ] && exit 0
+  exit "$status"
 fi
 exec build/run/tovlin-check "$@"
