@@ -76,9 +76,9 @@ void ResizeLines(Lines& dst, std::size_t n, Lines& spare) {
     }
 }
 
-// Splits raw text at LF, dropping the CR before each LF; a piece after the
+// Splits raw lines at LF, dropping the CR before each LF; a piece after the
 // last LF is a line of its own.
-void FillTextLines(Lines& dst, std::string_view arena, Lines& spare) {
+void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
     std::size_t n = 0;
     while (!arena.empty()) {
         std::size_t lf = arena.find('\n');
@@ -89,15 +89,6 @@ void FillTextLines(Lines& dst, std::string_view arena, Lines& spare) {
         arena.remove_prefix(lf == std::string_view::npos ? arena.size() : lf + 1);
     }
     ResizeLines(dst, n, spare);
-}
-
-void FillLines(Lines& dst, const std::string& arena, const std::vector<std::size_t>& ends) {
-    dst.resize(ends.size());
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        AssignConverted(dst[i], std::string_view(arena).substr(begin, ends[i] - begin));
-        begin = ends[i];
-    }
 }
 
 }  // namespace
@@ -116,7 +107,6 @@ void RecordScanner::Reset() {
     m_titleArena.clear();
     m_titleEnds.clear();
     m_nineArena.clear();
-    m_nineEnds.clear();
     m_textArena.clear();
 }
 
@@ -147,7 +137,7 @@ void RecordScanner::AddLine(std::string_view line) {
         case Field::Nine:
             if (m_detail == RecordDetail::Full) {
                 m_nineArena.append(line);
-                m_nineEnds.push_back(m_nineArena.size());
+                m_nineArena += "\r\n";
             }
             break;
         case Field::Text: AddTextLine(line); break;
@@ -206,8 +196,8 @@ const DocRecord& RecordScanner::Record() {
     m_record.number = m_number;
     m_record.kinds.resize(m_kindCount);
     for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
-    FillLines(m_record.tagNineLines, m_nineArena, m_nineEnds);
-    FillTextLines(m_record.textLines, m_textArena, m_spareLines);
+    FillLines(m_record.tagNineLines, m_nineArena, m_spareLines);
+    FillLines(m_record.textLines, m_textArena, m_spareLines);
     return m_record;
 }
 

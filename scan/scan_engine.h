@@ -88,11 +88,9 @@ private:
     std::size_t m_kindCount = 0;
     std::string m_titleArena;          // " LINE " upper-cased 1251, one after another
     std::vector<std::size_t> m_titleEnds;
-    // Field 9 and the text as raw 866 bytes (Full detail only). Field 9 lines
-    // are kept with their ends in m_nineEnds; the text keeps the input's own
-    // line ends ("\n" or "\r\n") and is split when a faulty record is built.
+    // Field 9 and the text as raw 866 bytes with their line ends ("\n" or
+    // "\r\n"), split only when a faulty record is built (Full detail only).
     std::string m_nineArena, m_textArena;
-    std::vector<std::size_t> m_nineEnds;
 
     std::string m_scratch, m_padded;
     DocRecord m_record;

@@ -16,22 +16,13 @@
 #include "dict/dict_file.h"
 #include "platform/codepage.h"
 #include "progress/progress_dlg.h"
+#include "tests/platform/test_text.h"
 
 namespace tovlin::test {
 namespace {
 
 // UTF-8 test text in code page 866, as exports are written.
-std::string To866(const std::string& utf8) {
-    static const auto reverse = [] {
-        std::array<unsigned char, 256> r{};
-        for (int b = 255; b >= 0; --b) r[kOemToAnsi[b]] = static_cast<unsigned char>(b);
-        for (int b = 0; b < 128; ++b) r[b] = static_cast<unsigned char>(b);
-        return r;
-    }();
-    std::string s = Utf8ToAnsi(utf8);
-    for (char& c : s) c = static_cast<char>(reverse[static_cast<unsigned char>(c)]);
-    return s;
-}
+std::string To866(const std::string& utf8) { return tovlin::testing::Cp866(utf8); }
 
 const std::string kStart = "\x04\x04" + To866("ЗАГ") + std::string(61, '-');
 const std::string kEnd = "\x04\x04!!!" + std::string(61, '-');
