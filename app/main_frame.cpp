@@ -12,8 +12,8 @@
 #include "app/command_ids.h"
 #include "app/help_book.h"
 #include "app/menu_bar_command.h"
-#include "review/tovlin_view.h"
-#include "scan/tovlin_doc.h"
+#include "review/tovlin_view_ui.h"
+#include "scan/tovlin_doc_ui.h"
 
 namespace tovlin {
 

@@ -1,4 +1,4 @@
-#include "progress/progress_dlg.h"
+#include "progress/progress_dlg_ui.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +12,7 @@
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
-#include "progress/text_progress_ctrl.h"
+#include "progress/text_progress_ctrl_ui.h"
 #include "tests/gui/gui_test.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "progress/text_progress_ctrl.h"
+#include "progress/text_progress_ctrl_ui.h"
 
 #include <cstring>
 

@@ -15,7 +15,7 @@
 #include "app/command_ids.h"
 #include "dict/dict_file.h"
 #include "platform/codepage.h"
-#include "progress/progress_dlg.h"
+#include "progress/progress_dlg_ui.h"
 #include "tests/platform/test_text.h"
 
 namespace tovlin::test {

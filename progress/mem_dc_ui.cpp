@@ -1,4 +1,4 @@
-#include "progress/mem_dc.h"
+#include "progress/mem_dc_ui.h"
 
 CMemDC::CMemDC(wxDC& target) : wxMemoryDC(&target), m_pTargetDC(&target) {
     wxCoord x = 0, y = 0, w = 0, h = 0;

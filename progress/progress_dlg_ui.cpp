@@ -1,4 +1,4 @@
-#include "progress/progress_dlg.h"
+#include "progress/progress_dlg_ui.h"
 
 #include <algorithm>
 #include <ctime>  // std::time
@@ -16,7 +16,7 @@
 
 #include "platform/time_span.h"
 #include "progress/progress_clock.h"
-#include "progress/text_progress_ctrl.h"
+#include "progress/text_progress_ctrl_ui.h"
 
 namespace {
 

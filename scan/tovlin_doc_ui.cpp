@@ -1,4 +1,4 @@
-#include "scan/tovlin_doc.h"
+#include "scan/tovlin_doc_ui.h"
 
 #include <sys/stat.h>  // stat
 

@@ -1,5 +1,5 @@
 // File > Open: the scan of an export file in the window.
-#include "scan/tovlin_doc.h"
+#include "scan/tovlin_doc_ui.h"
 
 #include <cstdio>
 #include <memory>
@@ -12,8 +12,8 @@
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
-#include "progress/progress_dlg.h"
-#include "review/tovlin_view.h"
+#include "progress/progress_dlg_ui.h"
+#include "review/tovlin_view_ui.h"
 #include "scan/scan_engine.h"
 
 namespace tovlin {

@@ -1,4 +1,4 @@
-#include "review/tovlin_view.h"
+#include "review/tovlin_view_ui.h"
 
 #include <algorithm>
 

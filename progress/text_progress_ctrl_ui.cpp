@@ -1,4 +1,4 @@
-#include "progress/text_progress_ctrl.h"
+#include "progress/text_progress_ctrl_ui.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
-#include "progress/mem_dc.h"
+#include "progress/mem_dc_ui.h"
 
 namespace {
 
