@@ -2,14 +2,15 @@
 /// Command ids of the main window. Commands that wxWidgets has a standard id
 /// for use it (wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_NEW, wxID_ABOUT,
 /// wxID_HELP, wxID_HELP_CONTENTS, wxID_HELP_CONTEXT, wxID_UNDO, wxID_CUT,
-/// wxID_COPY, wxID_PASTE); the rest are named here.
+/// wxID_COPY, wxID_PASTE); the rest are named here, and the document's own in
+/// scan/doc_command_ids.h.
 
 #include <wx/defs.h>
 
+#include "scan/doc_command_ids.h"  // ID_DICTIONARY
+
 namespace tovlin {
 
-/// File > "Словарь видов документов...": the dictionary editor.
-inline constexpr int ID_DICTIONARY = 131;
 /// "Благодарности" on the menu bar: the thanks page of the help book.
 inline constexpr int ID_THANKS = 139;
 

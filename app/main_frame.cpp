@@ -91,6 +91,17 @@ CMainFrame::~CMainFrame() {
     m_pHelp->Close();
 }
 
+void CMainFrame::SetActiveView(CTovlinView* view) {
+    m_pView = view;
+    if (m_pDoc) m_pDoc->SetWindow(this, view);
+}
+
+wxWindow* CMainFrame::GetOwnerWindow() { return IsBeingDeleted() ? nullptr : this; }
+
+void CMainFrame::CloseLater() {
+    CallAfter([this] { Close(); });
+}
+
 void CMainFrame::CreateMenus() {
     auto* file = new wxMenu;
     file->Append(wxID_OPEN, U("&Открыть...\tCtrl+O"), U("Открыть существующий документ"));

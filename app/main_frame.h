@@ -5,6 +5,8 @@
 
 #include <wx/frame.h>
 
+#include "scan/doc_window_ui.h"
+
 class wxContextHelp;
 class wxEventFilter;
 class wxHelpEvent;
@@ -19,8 +21,8 @@ class CTovlinView;
 /// The one main window: menu, toolbar, one-pane status bar, accelerators and
 /// the error list as its client area. It owns the document, and routes each
 /// command to the view, then the document, then itself, then the application
-/// object's commands.
-class CMainFrame : public wxFrame {
+/// object's commands. The document reaches it only as a CDocWindow.
+class CMainFrame : public wxFrame, public CDocWindow {
 public:
     /// Creates the window for `doc` with caption "Tovlin". Commands that the
     /// view, the document and the frame leave alone go to `appCommands`.
@@ -28,8 +30,9 @@ public:
     /// Destroys the document if the window was not closed the normal way.
     ~CMainFrame() override;
 
-    /// Makes `view` the one view, filling the client area.
-    void SetActiveView(CTovlinView* view) { m_pView = view; }
+    /// Makes `view` the one view, filling the client area, and hands the
+    /// document this window and the view.
+    void SetActiveView(CTovlinView* view);
     CTovlinView* GetActiveView() const { return m_pView; }
     /// The document, or nullptr once the window is closing.
     CTovlinDoc* GetDocument() const { return m_pDoc.get(); }
@@ -44,6 +47,11 @@ public:
     bool IsInContextHelp() const { return m_pContextHelp != nullptr; }
     /// Leaves that mode without help, as Escape does.
     void EndContextHelp();
+
+    // CDocWindow
+    void SetCaption(const wxString& caption) override { SetTitle(caption); }
+    wxWindow* GetOwnerWindow() override;
+    void CloseLater() override;
 
 protected:
     bool TryBefore(wxEvent& event) override;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include <wx/animate.h>
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
@@ -161,10 +160,9 @@ void CProgressDlg::Window::OnClose(wxCloseEvent& event) {
         Destroy();
 }
 
-CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, [[maybe_unused]] wxWindow* parent)
+CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent)
     : m_nLength(length), m_strTitle(title), m_strElapsed(wxASCII_STR("00:00")) {
-    wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    if (owner && owner->IsBeingDeleted()) owner = nullptr;
+    wxWindow* owner = parent && !parent->IsBeingDeleted() ? parent : nullptr;
 
     m_pWnd = new Window(this, owner, m_strTitle);
     if (!m_pWnd->GetHandle()) {
@@ -175,7 +173,7 @@ CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, [[maybe_
     }
     m_timeStart = Now();
     m_timer.SetOwner(m_pWnd, kIdTimer);
-    m_timer.Start(1000);
+    m_timer.Start(kTimerIntervalMs);
 
     UpdateControls();
     m_pWnd->Move(owner ? owner->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0));

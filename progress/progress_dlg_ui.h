@@ -17,7 +17,7 @@ class wxWindow;
 /// it never drives the scan.
 ///
 /// The object and its window are apart, as the scan needs them: the window
-/// can go first (`DestroyWindow`, or with the main window that owns it), and the
+/// can go first (`DestroyWindow`, or with the window that owns it), and the
 /// object then stays usable with nothing on screen.
 class CProgressDlg {
 public:
@@ -33,11 +33,13 @@ public:
     static constexpr int kIdDocuments = 1012;
     /// Id of the one-second timer.
     static constexpr int kIdTimer = 1;
+    /// How often the timer ticks.
+    static constexpr int kTimerIntervalMs = 1000;
 
     /// Shows the dialog for a file of `length` bytes with the caption `title`,
-    /// at the top left of the main window's client area and owned by it.
-    /// `parent` is accepted for the dialog's usual form; the owner is always
-    /// the application's main window, or none when there is none.
+    /// owned by `parent` and at the top left of its client area; without a
+    /// parent (or with one being deleted) it has no owner and sits at the top
+    /// left of the screen.
     CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent = nullptr);
     /// Destroys the window if it still exists.
     ~CProgressDlg();

@@ -8,12 +8,12 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 
-#include "app/main_frame.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "progress/progress_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
+#include "scan/doc_window_ui.h"
 #include "scan/scan_engine.h"
 
 namespace tovlin {
@@ -47,7 +47,7 @@ public:
 
     bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
         if (m_progress->IsCancelled() || m_closeRequested) return false;
-        if (count % 10 == 0) {
+        if (count % CTovlinDoc::kProgressEveryRecords == 0) {
             m_progress->SetPosition(position);
             m_progress->m_nDocuments = count;
         }
@@ -70,6 +70,31 @@ private:
     const bool& m_closeRequested;
 };
 
+/// Takes down what one scan set up, on every way out of it: the progress
+/// dialog, the file, and the view's batch of pending rows.
+class ScanScope {
+public:
+    ScanScope(CTovlinView* view, std::unique_ptr<CProgressDlg>& progress, std::unique_ptr<FileSource>& file)
+        : m_view(view), m_progress(progress), m_file(file) {
+        if (m_view) {
+            m_view->ClearErrors();
+            m_view->BeginBatch();
+        }
+    }
+    ~ScanScope() {
+        m_progress.reset();
+        m_file.reset();
+        if (m_view) m_view->EndBatch();
+    }
+    ScanScope(const ScanScope&) = delete;
+    ScanScope& operator=(const ScanScope&) = delete;
+
+private:
+    CTovlinView* m_view;
+    std::unique_ptr<CProgressDlg>& m_progress;
+    std::unique_ptr<FileSource>& m_file;
+};
+
 }  // namespace
 
 void CTovlinDoc::OnFileOpen() {
@@ -86,45 +111,42 @@ void CTovlinDoc::OnFileOpen() {
 }
 
 void CTovlinDoc::ScanFile(const wxString& path) {
-    CMainFrame* frame = GetMainFrame();
-    if (frame) frame->SetTitle(wxASCII_STR("Tovlin - ") + path);
-    CTovlinView* view = frame ? frame->GetActiveView() : nullptr;
-    if (view) {
-        view->ClearErrors();
-        view->BeginBatch();
-    }
+    if (m_pWindow) m_pWindow->SetCaption(wxASCII_STR("Tovlin - ") + path);
+    CTovlinView* view = m_pView;
+    wxWindow* owner = m_pWindow ? m_pWindow->GetOwnerWindow() : nullptr;
     m_bScanning = true;
     m_nErrorCount = 0;
     m_bCloseRequested = false;
 
-    std::unique_ptr<FileSource> file;
-    std::unique_ptr<CProgressDlg> progress;
     ScanResult result = ScanResult::Completed;
-    try {
-        file = std::make_unique<FileSource>(std::string(path.fn_str()));
-        progress = std::make_unique<CProgressDlg>(file->Length(), wxString::FromUTF8("Обработка файла"));
-        LineReader reader(*file);
-        WindowScan observer(*this, view, progress, file, m_bCloseRequested);
-        result = RunScan(reader, m_dict, observer, RecordDetail::Full);
-    } catch (const std::exception&) {
-        // A failed open or read, or exhausted memory: one message, and the
-        // rows found so far stay.
-        progress.reset();
-        file.reset();
-        if (view) view->EndBatch();
+    bool failed = false;
+    {
+        std::unique_ptr<FileSource> file;
+        std::unique_ptr<CProgressDlg> progress;
+        ScanScope scope(view, progress, file);
+        try {
+            file = std::make_unique<FileSource>(std::string(path.fn_str()));
+            progress = std::make_unique<CProgressDlg>(file->Length(), wxString::FromUTF8("Обработка файла"), owner);
+            LineReader reader(*file);
+            WindowScan observer(*this, view, progress, file, m_bCloseRequested);
+            result = RunScan(reader, m_dict, observer, RecordDetail::Full);
+        } catch (const std::exception&) {
+            // A failed open or read, or exhausted memory.
+            failed = true;
+        }
+    }
+    if (failed) {
+        // One message, once the dialog is gone; the rows found so far stay.
         AppMessageBox("Ошибка чтения файла " + std::string(path.utf8_str()) + ".", MsgIcon::Error);
         result = ScanResult::Cancelled;
     }
-    progress.reset();
-    file.reset();
-    if (view) view->EndBatch();
     m_bScanning = false;
 
     if (m_bCloseRequested) {
         // The main window asked to close while the scan ran: close it now,
         // once this command has returned.
         m_bCloseRequested = false;
-        if (frame) frame->CallAfter([frame] { frame->Close(); });
+        if (m_pWindow) m_pWindow->CloseLater();
         return;
     }
     if (result == ScanResult::Completed) {
@@ -135,7 +157,7 @@ void CTovlinDoc::ScanFile(const wxString& path) {
 }
 
 void CTovlinDoc::PumpWaitingMessages() {
-    if (++m_nPumpCalls < 30) return;
+    if (++m_nPumpCalls < kPumpEveryCalls) return;
     m_nPumpCalls = 0;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop) return;

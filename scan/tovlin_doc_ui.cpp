@@ -2,11 +2,10 @@
 
 #include <sys/stat.h>  // stat
 
-#include "app/command_ids.h"
 #include "dict/dict_file.h"
 #include "platform/exe_path.h"
 #include "platform/message_box.h"
-#include "scan/title_rule.h"
+#include "scan/doc_command_ids.h"
 
 namespace tovlin {
 
@@ -54,13 +53,12 @@ bool CTovlinDoc::SaveDictionary() {
     return saved;
 }
 
-bool CTovlinDoc::OnNewDocument() { return true; }
-
-bool CTovlinDoc::IsTitleError(const Lines& kinds, const Lines& titleLines) {
-    if (!tovlin::IsTitleError(m_dict, kinds, titleLines)) return false;
-    ++m_nErrorCount;
-    return true;
+void CTovlinDoc::SetWindow(CDocWindow* window, CTovlinView* view) {
+    m_pWindow = window;
+    m_pView = view;
 }
+
+bool CTovlinDoc::OnNewDocument() { return true; }
 
 bool CTovlinDoc::CanCloseFrame() {
     if (m_bScanning) m_bCloseRequested = true;

@@ -2,6 +2,7 @@
 /// The one document of the program: the dictionary of document kinds, where it
 /// is stored, and the state of the scan.
 
+#include <cstdint>
 #include <string>
 
 #include <wx/string.h>
@@ -9,14 +10,17 @@
 #include <wx/event.h>
 
 #include "dict/string_dict.h"
-#include "scan/doc_record.h"
 
 namespace tovlin {
+
+class CDocWindow;
+class CTovlinView;
 
 /// Owns the dictionary for the whole run, loads dict.dat when it is created
 /// and writes it back when it is destroyed if the dictionary was changed.
 /// Handles File > Open (the scan) and the dictionary command, and disables
-/// both while a scan runs.
+/// both while a scan runs. The main window and the view are handed to it when
+/// the window is built.
 class CTovlinDoc : public wxEvtHandler {
 public:
     /// Loads dict.dat from beside the running executable.
@@ -37,11 +41,14 @@ public:
     /// and is reported to the user.
     bool SaveDictionary();
 
+    /// Attaches the main window and the view that shows the errors; either
+    /// may be nullptr (no window: no caption, no owner, no rows). Both must
+    /// outlive the document or be detached first.
+    void SetWindow(CDocWindow* window, CTovlinView* view);
+    CTovlinView* GetView() const { return m_pView; }
+
     /// Re-initialises the one document in place for the new-document command.
     bool OnNewDocument();
-
-    /// The type-1.5 rule against m_dict; counts an error in m_nErrorCount.
-    bool IsTitleError(const Lines& kinds, const Lines& titleLines);
 
     /// False while a scan runs: the scan works on this document and its view.
     /// The refused close is remembered: the scan is cancelled and the main
@@ -53,18 +60,29 @@ public:
     /// Scans the export file at `path` as if it had been chosen in the file
     /// dialog of File > Open.
     void ScanFile(const wxString& path);
-    /// Lets waiting window messages through on every 30th call during a scan.
+    /// Lets waiting window messages through on every kPumpEveryCalls-th call
+    /// during a scan.
     void PumpWaitingMessages();
-    /// The dictionary command: edits the dictionary in its dialog.
+    /// The dictionary command. Its editor dialog is not built yet: it does
+    /// nothing so far.
     void OnDictionary();
+
+    /// The scan reports the position and the document count to the progress
+    /// dialog after every this many records.
+    static constexpr std::uint32_t kProgressEveryRecords = 10;
+    /// PumpWaitingMessages lets messages through on every this many calls.
+    static constexpr int kPumpEveryCalls = 30;
 
     CStringDict m_dict;
     std::string m_strDictPath;
     bool m_bDictChanged = false;
     bool m_bScanning = false;
+    /// Faulty records of the current or the last scan.
     int m_nErrorCount = 0;
 
 private:
+    CDocWindow* m_pWindow = nullptr;
+    CTovlinView* m_pView = nullptr;
     // Calls of PumpWaitingMessages, counted across scans for the whole run.
     int m_nPumpCalls = 0;
     // The main window asked to close while a scan ran.

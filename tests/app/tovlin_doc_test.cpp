@@ -1,6 +1,6 @@
-// The document: dict.dat read at construction and written at destruction,
-// the rule's error counter.
-#include "tests/app/app_test_util.h"
+// The document: dict.dat read at construction and written at destruction.
+// Its error counter is the scan's, tested with File > Open.
+#include "tests/support/main_window_test.h"
 
 #include <chrono>
 #include <filesystem>
@@ -11,9 +11,9 @@
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
-#include "platform/codepage.h"
 #include "platform/exe_path.h"
 #include "platform/io.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {
@@ -22,16 +22,9 @@ namespace fs = std::filesystem;
 
 const char kSaveFailed[] = "Ошибка сохранения файла служебных данных!";
 
-/// 1251 entries from UTF-8 texts.
-std::vector<std::string> Ansi(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> out;
-    for (const char* s : utf8) out.push_back(Utf8ToAnsi(s));
-    return out;
-}
-
 std::string DictBytes(std::initializer_list<const char*> utf8Entries) {
     CStringDict dict;
-    for (const char* e : utf8Entries) dict.Add(Utf8ToAnsi(e));
+    for (const char* e : utf8Entries) dict.Add(Cp1251(e));
     return DictFileBytes(dict);
 }
 
@@ -51,7 +44,7 @@ class AppDoc : public ::testing::Test {
 protected:
     TempDir dir;
     std::string path = dir.File("dict.dat");
-    MessageRecorder recorder;
+    MessageCapture recorder;
 
     /// Sets the file's time far into the past, so that any write shows.
     void Age(const std::string& file) {
@@ -89,19 +82,19 @@ TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
         {"first start, no edit", false, {}, {}},
         {"first start, one edit", false,
          [](CTovlinDoc& d) {
-             d.m_dict.Add(Utf8ToAnsi("Приказ"));
+             d.m_dict.Add(Cp1251("Приказ"));
              d.m_bDictChanged = true;
          },
-         Ansi({"ПРИКАЗ"})},
-        {"existing file, no edit", true, {}, Ansi({"ПИСЬМО", "УКАЗ"})},
+         Cp1251Lines({"ПРИКАЗ"})},
+        {"existing file, no edit", true, {}, Cp1251Lines({"ПИСЬМО", "УКАЗ"})},
         {"existing file, two edits", true,
          [](CTovlinDoc& d) {
-             d.m_dict.Add(Utf8ToAnsi("Закон"));
+             d.m_dict.Add(Cp1251("Закон"));
              d.m_bDictChanged = true;
              d.m_dict.RemoveAt(0);
-             d.m_dict.Add(Utf8ToAnsi("ёлка"));
+             d.m_dict.Add(Cp1251("ёлка"));
          },
-         Ansi({"УКАЗ", "ЗАКОН", "ЁЛКА"})},
+         Cp1251Lines({"УКАЗ", "ЗАКОН", "ЁЛКА"})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +105,7 @@ TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
         }
         const auto timeBefore = c.fileBefore ? fs::last_write_time(path) : fs::file_time_type{};
         auto doc = std::make_unique<CTovlinDoc>(path);
-        EXPECT_EQ(doc->m_dict.Entries(), c.fileBefore ? Ansi({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
+        EXPECT_EQ(doc->m_dict.Entries(), c.fileBefore ? Cp1251Lines({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
         if (c.edit) c.edit(*doc);
         // Nothing is written before the document goes.
         EXPECT_EQ(fs::exists(path), c.fileBefore);
@@ -162,10 +155,10 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         const std::string target = c.prepare();
         {
             CTovlinDoc doc(target);
-            doc.m_dict.Add(Utf8ToAnsi("Новый"));
+            doc.m_dict.Add(Cp1251("Новый"));
             doc.m_bDictChanged = true;
         }
-        EXPECT_EQ(recorder.messages, (std::vector<MessageRecorder::Message>{{kSaveFailed, MsgIcon::Error}}));
+        EXPECT_EQ(recorder.messages, (std::vector<MessageCapture::Message>{{kSaveFailed, MsgIcon::Error}}));
         if (c.oldFileThere) {
             EXPECT_EQ(ReadWholeFile(target), oldBytes);
         } else {
@@ -188,11 +181,11 @@ TEST_F(AppDoc, DamagedDictionaryLoadsSilentlyUpToTheDamage) {
         std::vector<std::string> loaded;
     };
     const Case cases[] = {
-        {"whole", whole, Ansi({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
-        {"cut inside the last entry", whole.substr(0, whole.size() - 2), Ansi({"ПРИКАЗ", "ПИСЬМО"})},
+        {"whole", whole, Cp1251Lines({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
+        {"cut inside the last entry", whole.substr(0, whole.size() - 2), Cp1251Lines({"ПРИКАЗ", "ПИСЬМО"})},
         {"cut inside the count", whole.substr(0, 2), {}},
         {"empty file", "", {}},
-        {"count higher than the entries", countTooHigh, Ansi({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
+        {"count higher than the entries", countTooHigh, Cp1251Lines({"ПРИКАЗ", "ПИСЬМО", "УКАЗ"})},
         {"not a dictionary", "hello, world", {}},
     };
     for (const Case& c : cases) {
@@ -209,36 +202,12 @@ TEST_F(AppDoc, DamagedDictionaryLoadsSilentlyUpToTheDamage) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-TEST_F(AppDoc, RuleCountsEachErrorOnce) {
-    WriteFile(path, DictBytes({"Приказ", "Письмо"}));
-    CTovlinDoc doc(path);
-    struct Case {
-        std::vector<std::string> kinds;
-        std::vector<std::string> title;
-        bool error;
-    };
-    const Case cases[] = {
-        {Ansi({"Приказ"}), Ansi({"О мерах"}), true},
-        {Ansi({"Приказ"}), Ansi({"приказ министерства"}), false},
-        {Ansi({"Приказ", "Письмо"}), Ansi({"О мерах", "и сроках"}), true},
-        {Ansi({"Приказ", "Указ"}), Ansi({"О мерах"}), false},
-        {{}, Ansi({"О мерах"}), false},
-        {Ansi({"Приказ"}), {}, false},
-    };
-    int expected = 0;
-    for (const Case& c : cases) {
-        EXPECT_EQ(doc.IsTitleError(c.kinds, c.title), c.error);
-        expected += c.error ? 1 : 0;
-        EXPECT_EQ(doc.m_nErrorCount, expected);
-    }
-}
-
 TEST_F(AppDoc, NewDocumentKeepsTheDictionary) {
     WriteFile(path, DictBytes({"Приказ"}));
     CTovlinDoc doc(path);
     doc.m_nErrorCount = 4;
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.m_dict.Entries(), Ansi({"ПРИКАЗ"}));
+    EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПРИКАЗ"}));
     EXPECT_EQ(doc.m_nErrorCount, 4);
     EXPECT_FALSE(doc.m_bDictChanged);
 }

@@ -13,7 +13,7 @@
 #include <wx/weakref.h>
 
 #include "progress/text_progress_ctrl_ui.h"
-#include "tests/gui/gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ protected:
         s_now = 1'700'000'000;
         m_oldClock = CProgressDlg::SetClock([] { return s_now; });
         m_frame = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("Tovlin"), wxPoint(120, 90), wxSize(640, 480));
-        wxTheApp->SetTopWindow(m_frame);
         m_frame->Show();
-        EXPECT_TRUE(WaitFor([this] { return m_frame->IsShownOnScreen(); }));
+        EXPECT_TRUE(WaitFor("the main window to show", [this] { return m_frame->IsShownOnScreen(); }));
     }
     ~ProgressDlgTest() override {
         if (m_frame) m_frame->Destroy();
@@ -64,10 +63,10 @@ protected:
 };
 
 TEST_F(ProgressDlgTest, OpensModelessOverTheMainWindow) {
-    CProgressDlg dlg(1000, m_title);
+    CProgressDlg dlg(1000, m_title, m_frame);
     wxDialog* window = dlg.GetWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+    EXPECT_TRUE(WaitFor("the dialog to show", [&] { return window->IsShownOnScreen(); }));
 
     EXPECT_EQ(window->GetTitle(), m_title);
     EXPECT_EQ(window->GetParent(), m_frame);
@@ -110,6 +109,24 @@ TEST_F(ProgressDlgTest, OpensModelessOverTheMainWindow) {
     EXPECT_EQ(animation->GetSize(), wxSize(48, 50));
 }
 
+TEST_F(ProgressDlgTest, OwnedByTheParentItIsGiven) {
+    wxTheApp->SetTopWindow(m_frame);
+    CProgressDlg alone(1000, m_title);
+    ASSERT_NE(alone.GetWindow(), nullptr);
+    EXPECT_EQ(alone.GetWindow()->GetParent(), nullptr) << "not the application's top window";
+    EXPECT_EQ(alone.GetWindow()->GetPosition(), wxPoint(0, 0));
+
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("Other"), wxPoint(300, 200), wxSize(300, 200));
+    other->Show();
+    {
+        CProgressDlg owned(1000, m_title, other);
+        ASSERT_NE(owned.GetWindow(), nullptr);
+        EXPECT_EQ(owned.GetWindow()->GetParent(), other);
+    }
+    other->Destroy();
+    Flush();
+}
+
 TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
     struct Case {
         std::uint64_t length;
@@ -132,7 +149,7 @@ TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "L " << c.length << ", P " << c.position << ", E " << c.elapsed);
-        CProgressDlg dlg(c.length, m_title);
+        CProgressDlg dlg(c.length, m_title, m_frame);
         if (c.position) dlg.SetPosition(c.position);
         dlg.m_nDocuments = c.documents;
         EXPECT_EQ(BarOf(dlg)->GetPos(), c.bar) << "the bar moves at once";
@@ -148,7 +165,7 @@ TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
 }
 
 TEST_F(ProgressDlgTest, ClockSetBackShowsNoNegativeTime) {
-    CProgressDlg dlg(1000, m_title);
+    CProgressDlg dlg(1000, m_title, m_frame);
     dlg.SetPosition(500);
     s_now -= 30;
     dlg.OnTick();
@@ -157,7 +174,7 @@ TEST_F(ProgressDlgTest, ClockSetBackShowsNoNegativeTime) {
 }
 
 TEST_F(ProgressDlgTest, TimerOneTicksOnItsOwn) {
-    CProgressDlg dlg(1000, m_title);
+    CProgressDlg dlg(1000, m_title, m_frame);
     std::vector<int> ids;
     dlg.GetWindow()->Bind(wxEVT_TIMER, [&](wxTimerEvent& e) {
         ids.push_back(e.GetId());
@@ -165,7 +182,7 @@ TEST_F(ProgressDlgTest, TimerOneTicksOnItsOwn) {
     });
     dlg.m_nDocuments = 10;
     s_now += 7;
-    EXPECT_TRUE(WaitFor([&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
+    EXPECT_TRUE(WaitFor("the elapsed time 00:07", [&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
     EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("10"));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CProgressDlg::kIdTimer);
@@ -195,13 +212,13 @@ TEST_F(ProgressDlgTest, CancelRaisesTheFlagAndKeepsTheDialogOpen) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        CProgressDlg dlg(1000, m_title);
+        CProgressDlg dlg(1000, m_title, m_frame);
         wxDialog* window = dlg.GetWindow();
-        ASSERT_TRUE(WaitFor([&] { return window->IsShownOnScreen(); }));
+        ASSERT_TRUE(WaitFor("the dialog to show", [&] { return window->IsShownOnScreen(); }));
         EXPECT_FALSE(dlg.IsCancelled());
         for (int i = 0; i < 3; ++i) {
             way.press(window);
-            EXPECT_TRUE(WaitFor([&] { return dlg.IsCancelled(); }));
+            EXPECT_TRUE(WaitFor("the cancel flag", [&] { return dlg.IsCancelled(); }));
         }
         Flush();
         EXPECT_EQ(dlg.GetWindow(), window);
@@ -211,7 +228,7 @@ TEST_F(ProgressDlgTest, CancelRaisesTheFlagAndKeepsTheDialogOpen) {
 }
 
 TEST_F(ProgressDlgTest, WindowThenObjectLeavesNothingBehind) {
-    auto dlg = std::make_unique<CProgressDlg>(1000, m_title);
+    auto dlg = std::make_unique<CProgressDlg>(1000, m_title, m_frame);
     wxWeakRef<wxDialog> window = dlg->GetWindow();
     ASSERT_TRUE(window);
 
@@ -229,29 +246,29 @@ TEST_F(ProgressDlgTest, WindowThenObjectLeavesNothingBehind) {
     EXPECT_FALSE(dlg->DestroyWindow());
 
     dlg.reset();
-    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    EXPECT_TRUE(WaitFor("the window object to be freed", [&] { return !window; }));
     EXPECT_FALSE(HasTopLevel(m_title));
 }
 
 TEST_F(ProgressDlgTest, ObjectAloneTakesItsWindow) {
     wxWeakRef<wxDialog> window;
     {
-        CProgressDlg dlg(1000, m_title);
+        CProgressDlg dlg(1000, m_title, m_frame);
         window = dlg.GetWindow();
         ASSERT_TRUE(window);
         EXPECT_TRUE(dlg.IsTimerRunning());
     }
     EXPECT_TRUE(!window || !window->IsShown());
-    EXPECT_TRUE(WaitFor([&] { return !window; }));
+    EXPECT_TRUE(WaitFor("the window object to be freed", [&] { return !window; }));
     EXPECT_FALSE(HasTopLevel(m_title));
 }
 
 TEST_F(ProgressDlgTest, MainWindowClosingTakesTheWindowAndStopsTheClock) {
-    CProgressDlg dlg(1000, m_title);
+    CProgressDlg dlg(1000, m_title, m_frame);
     dlg.GetWindow()->Close();  // refused: only a cancel
     m_frame->Destroy();
     m_frame = nullptr;
-    EXPECT_TRUE(WaitFor([&] { return dlg.GetWindow() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the dialog window to go", [&] { return dlg.GetWindow() == nullptr; }));
     EXPECT_FALSE(dlg.IsTimerRunning());
     EXPECT_FALSE(HasTopLevel(m_title));
     EXPECT_TRUE(dlg.IsCancelled());
@@ -260,7 +277,7 @@ TEST_F(ProgressDlgTest, MainWindowClosingTakesTheWindowAndStopsTheClock) {
 }
 
 TEST_F(ProgressDlgTest, ShowingAgainRestoresTheCaptionAndRestartsTheClip) {
-    CProgressDlg dlg(1000, m_title);
+    CProgressDlg dlg(1000, m_title, m_frame);
     wxDialog* window = dlg.GetWindow();
     auto* animation = dynamic_cast<wxAnimationCtrl*>(window->FindWindow(CProgressDlg::kIdAnimate));
     ASSERT_NE(animation, nullptr);
@@ -271,14 +288,14 @@ TEST_F(ProgressDlgTest, ShowingAgainRestoresTheCaptionAndRestartsTheClip) {
         ++barPaints;
         e.Skip();
     });
-    ASSERT_TRUE(WaitFor([&] { return barPaints > 0; }));
+    ASSERT_TRUE(WaitFor("the bar to paint", [&] { return barPaints > 0; }));
 
     window->Hide();
     Flush();
     window->SetTitle(wxASCII_STR("Dialog"));
     animation->Stop();
     window->Show();
-    EXPECT_TRUE(WaitFor([&] { return window->GetTitle() == m_title; }));
+    EXPECT_TRUE(WaitFor("the caption to come back", [&] { return window->GetTitle() == m_title; }));
     EXPECT_TRUE(animation->IsPlaying());
 }
 
