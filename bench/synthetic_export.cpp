@@ -8,32 +8,12 @@
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
+#include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin::bench {
 
 namespace {
-
-// UTF-8 Russian text as 866 bytes (letters, Ё/ё, ASCII; nothing else is used).
-std::string To866(std::string_view utf8) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        char32_t cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-        i += 2;
-        unsigned char b = '?';
-        if (cp >= 0x0410 && cp <= 0x043F) b = static_cast<unsigned char>(0x80 + (cp - 0x0410));
-        else if (cp >= 0x0440 && cp <= 0x044F) b = static_cast<unsigned char>(0xE0 + (cp - 0x0440));
-        else if (cp == 0x0401) b = 0xF0;
-        else if (cp == 0x0451) b = 0xF1;
-        out += static_cast<char>(b);
-    }
-    return out;
-}
 
 const std::array<std::string_view, 10> kKinds = {
     "Приказ", "Постановление", "Решение", "Распоряжение", "Письмо",
@@ -48,15 +28,14 @@ const std::array<std::string_view, 24> kWords = {
 
 struct Vocabulary {
     std::vector<std::string> kinds, kindsUpper, words;
-    std::string start, end;
+    const std::string& start = test::kTitleStart866;
+    const std::string& end = test::kTitleEnd;
     Vocabulary() {
         for (auto k : kKinds) {
-            kinds.push_back(To866(k));
-            kindsUpper.push_back(To866(AnsiToUtf8(Upper1251(Utf8ToAnsi(k)))));
+            kinds.push_back(test::Cp866(k));
+            kindsUpper.push_back(test::Cp866(AnsiToUtf8(Upper1251(Utf8ToAnsi(k)))));
         }
-        for (auto w : kWords) words.push_back(To866(w));
-        start = "\x04\x04" + To866("ЗАГ") + std::string(61, '-');
-        end = "\x04\x04!!!" + std::string(61, '-');
+        for (auto w : kWords) words.push_back(test::Cp866(w));
     }
 };
 

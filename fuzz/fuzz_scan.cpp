@@ -9,9 +9,8 @@
 #include "platform/codepage.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
-#include "scan/export_format.h"
 #include "scan/scan_engine.h"
-#include "scan/title_rule.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 
@@ -41,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tovlin::DocRecord rec;
         std::string_view line;
         auto judge = [&] {
-            tovlin::ParseRecord(lines, rec);
-            tovlin::ExtractTitleBlock(rec.textLines, title);
-            if (tovlin::IsTitleError(dict, rec.kinds, title)) expected.push_back(rec);
+            tovlin::test::ParseRecord(lines, rec);
+            tovlin::test::ExtractTitleBlock(rec.textLines, title);
+            if (tovlin::test::IsTitleError(dict, rec.kinds, title)) expected.push_back(rec);
         };
         while (reader.Next(line)) {
             std::string s = tovlin::OemToAnsi(line);

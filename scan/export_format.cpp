@@ -12,10 +12,6 @@ constexpr char kEnd[] =
     "\x04\x04!!!"
     "-------------------------------------------------------------";
 static_assert(sizeof kStart - 1 == 66 && sizeof kEnd - 1 == 66);
-
-bool BeginsWith(std::string_view line, std::string_view marker) {
-    return line.substr(0, marker.size()) == marker;
-}
 }  // namespace
 
 const std::string_view kTitleStartMarker(kStart, 66);
@@ -49,48 +45,6 @@ std::int32_t ParseNumber(std::string_view line) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<std::int32_t>(value);
-}
-
-void ParseRecord(const Lines& lines, DocRecord& record) {
-    record.number = 0;
-    record.kinds.clear();
-    record.tagNineLines.clear();
-    record.textLines.clear();
-    Field current = Field::None;
-    for (const auto& line : lines) {
-        if (IsTagLine(line)) {
-            // An unrecognised tag leaves the current field as it was.
-            if (Field f = TagField(line); f != Field::None) current = f;
-            continue;
-        }
-        if (IsTerminatorLine(line)) {
-            if (current == Field::Text)
-                record.textLines.push_back(line);
-            else
-                current = Field::None;
-            continue;
-        }
-        switch (current) {
-            case Field::Number: record.number = ParseNumber(line); break;
-            case Field::Kinds: record.kinds.push_back(line); break;
-            case Field::Nine: record.tagNineLines.push_back(line); break;
-            case Field::Text: record.textLines.push_back(line); break;
-            case Field::None: break;
-        }
-    }
-}
-
-void ExtractTitleBlock(const Lines& textLines, Lines& titleLines) {
-    titleLines.clear();
-    bool inside = false;
-    for (const auto& line : textLines) {
-        if (!inside) {
-            inside = BeginsWith(line, kTitleStartMarker);
-        } else {
-            if (BeginsWith(line, kTitleEndMarker)) return;
-            titleLines.push_back(line);
-        }
-    }
 }
 
 }  // namespace tovlin

@@ -35,10 +35,4 @@ bool IsTerminatorLine(std::string_view line);
 /// signed 32-bit range are clamped to it.
 std::int32_t ParseNumber(std::string_view line);
 
-/// Fills `record` from the lines of one record (separators excluded).
-void ParseRecord(const Lines& lines, DocRecord& record);
-
-/// Fills `titleLines` with the lines between the title markers of `textLines`.
-void ExtractTitleBlock(const Lines& textLines, Lines& titleLines);
-
 }  // namespace tovlin

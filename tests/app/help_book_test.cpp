@@ -1,5 +1,5 @@
 // The real help window over the help book that the build packs.
-#include "tests/app/app_test_util.h"
+#include "tests/support/main_window_test.h"
 
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
@@ -31,7 +31,7 @@ protected:
     }
 
     wxFrame* owner;
-    MessageRecorder recorder;
+    MessageCapture recorder;
 };
 
 /// What the help window shows: its page and that page's title.
@@ -46,7 +46,7 @@ std::pair<std::string, std::string> ShownPage(CHelpBook& book) {
 TEST_F(AppHelpBook, OpensAtTheDefaultPageThenThanksThenTheDefaultPageAgain) {
     CHelpBook book(wxString::FromUTF8(TOVLIN_HELP_BOOK));
     ASSERT_TRUE(book.ShowContents(owner));
-    EXPECT_TRUE(WaitFor([] { return HelpFrames() == 1; }));
+    EXPECT_TRUE(WaitFor("one help window", [] { return HelpFrames() == 1; }));
     EXPECT_EQ(ShownPage(book), std::make_pair(std::string("index.htm"), std::string("Tovlin: поиск ошибок типа 1.5")));
 
     ASSERT_TRUE(book.ShowTopic(owner, wxASCII_STR("thanks.htm")));
@@ -57,7 +57,7 @@ TEST_F(AppHelpBook, OpensAtTheDefaultPageThenThanksThenTheDefaultPageAgain) {
     EXPECT_EQ(HelpFrames(), 1);
 
     book.Close();
-    EXPECT_TRUE(WaitFor([] { return HelpFrames() == 0; }));
+    EXPECT_TRUE(WaitFor("the help window to close", [] { return HelpFrames() == 0; }));
     EXPECT_TRUE(recorder.messages.empty());
 }
 
@@ -77,7 +77,7 @@ TEST_F(AppHelpBook, BookThatCannotBeReadGivesOneMessageAndNoWindow) {
         EXPECT_FALSE(book.ShowTopic(owner, wxASCII_STR("thanks.htm")));
         Flush();
         EXPECT_EQ(recorder.messages,
-                  (std::vector<MessageRecorder::Message>{{"Не удалось открыть справку.", MsgIcon::Error}}));
+                  (std::vector<MessageCapture::Message>{{"Не удалось открыть справку.", MsgIcon::Error}}));
         EXPECT_EQ(book.GetController(), nullptr);
         EXPECT_EQ(HelpFrames(), 0);
     }

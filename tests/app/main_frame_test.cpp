@@ -1,6 +1,6 @@
 // The main window as the user meets it: caption, menus, toolbar, status bar,
 // keys, command routing, the About box, help and closing.
-#include "tests/app/app_test_util.h"
+#include "tests/support/main_window_test.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@
 #include "app/command_ids.h"
 #include "app/menu_bar_command.h"
 #include "dict/dict_file.h"
-#include "platform/codepage.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {
@@ -35,7 +35,7 @@ protected:
     void UpdateUi() { frame->UpdateWindowUI(wxUPDATE_UI_RECURSE); }
 
     void AddRows(int n) {
-        for (int i = 0; i < n; ++i) view->AddError(100 + i, {Utf8ToAnsi("Приказ")}, {}, {Utf8ToAnsi("текст")});
+        for (int i = 0; i < n; ++i) view->AddError(100 + i, {Cp1251("Приказ")}, {}, {Cp1251("текст")});
     }
 };
 
@@ -174,11 +174,11 @@ TEST_F(AppShell, ThanksOnTheMenuBarRunsOnOneClickAndShowsItsPromptWhilePressed) 
     wxUIActionSimulator sim;
     sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
     sim.MouseDown();
-    EXPECT_TRUE(WaitFor([&] { return StatusText() == "Благодарность за полезные замечания и советы"; }));
+    EXPECT_TRUE(WaitFor("the thanks prompt in the status bar", [&] { return StatusText() == "Благодарность за полезные замечания и советы"; }));
     sim.MouseUp();
-    EXPECT_TRUE(WaitFor([&] { return !help.requests.empty(); }));
+    EXPECT_TRUE(WaitFor("a help request", [&] { return !help.requests.empty(); }));
     EXPECT_EQ(help.requests, std::vector<std::string>{"thanks.htm"});
-    EXPECT_TRUE(WaitFor([&] { return StatusText() == kIdle; }));
+    EXPECT_TRUE(WaitFor("the idle prompt in the status bar", [&] { return StatusText() == kIdle; }));
 }
 
 TEST_F(AppShell, ScanFlagDisablesOpenAndDictionaryInMenuAndToolbarOnly) {
@@ -338,13 +338,13 @@ TEST_F(AppShell, ViewMenuHidesAndShowsToolbarAndStatusBarWithCheckMarks) {
         EXPECT_FALSE(bar.window->IsShown());
         EXPECT_FALSE(Item(bar.id)->IsChecked());
         // The list takes the room the bar leaves.
-        EXPECT_TRUE(WaitFor([&] { return view->GetScreenRect().height > before.height; }));
+        EXPECT_TRUE(WaitFor("the view to grow", [&] { return view->GetScreenRect().height > before.height; }));
 
         Command(bar.id);
         UpdateUi();
         EXPECT_TRUE(bar.window->IsShown());
         EXPECT_TRUE(Item(bar.id)->IsChecked());
-        EXPECT_TRUE(WaitFor([&] { return view->GetScreenRect() == before; }));
+        EXPECT_TRUE(WaitFor("the view to shrink back", [&] { return view->GetScreenRect() == before; }));
     }
 }
 
@@ -391,7 +391,7 @@ TEST_F(AppShell, EscapeEndsTheAboutBox) {
     bool shown = false;
     bool endedByEscape = false;
     wxTheApp->CallAfter([&] {
-        shown = WaitFor([] { return ShownAboutBox() != nullptr; });
+        shown = static_cast<bool>(WaitFor("the About box", [] { return ShownAboutBox() != nullptr; }));
         if (!shown) return;
         TypeKey(WXK_ESCAPE);
         endedByEscape = ShownAboutBox() == nullptr;
@@ -428,7 +428,7 @@ TEST_F(AppShell, F1InADialogOpensTheBookAtItsDefaultPage) {
     dialog->Show();
     dialog->Raise();
     button->SetFocus();
-    ASSERT_TRUE(WaitFor([&] { return dialog->IsShownOnScreen() && wxWindow::FindFocus() == button; }));
+    ASSERT_TRUE(WaitFor("the dialog to show with focus on its button", [&] { return dialog->IsShownOnScreen() && wxWindow::FindFocus() == button; }));
     TypeKey(WXK_F1);
     EXPECT_EQ(help.requests, std::vector<std::string>{"contents"});
     dialog->Destroy();
@@ -493,33 +493,33 @@ TEST_F(AppShell, MessagesBelongToTheMainWindowWhileItExists) {
 }
 
 TEST_F(AppShell, ExitClosesTheWindowAndWritesTheChangedDictionary) {
-    doc->m_dict.Add(Utf8ToAnsi("Приказ"));
+    doc->m_dict.Add(Cp1251("Приказ"));
     doc->m_bDictChanged = true;
     EXPECT_FALSE(std::filesystem::exists(dictPath));
     Command(ID_APP_EXIT);
-    EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     CStringDict written;
     ASSERT_TRUE(LoadDictFile(dictPath, written));
-    EXPECT_EQ(written.Entries(), std::vector<std::string>{Utf8ToAnsi("ПРИКАЗ")});
+    EXPECT_EQ(written.Entries(), std::vector<std::string>{Cp1251("ПРИКАЗ")});
 }
 
 TEST_F(AppShell, FailedDictionaryWriteAtExitIsReportedByTheWindow) {
     {
         CStringDict old;
-        old.Add(Utf8ToAnsi("Старый"));
+        old.Add(Cp1251("Старый"));
         SaveDictFile(dictPath, old);
     }
     std::filesystem::permissions(dictPath, std::filesystem::perms::owner_read);
-    doc->m_dict.Add(Utf8ToAnsi("Новый"));
+    doc->m_dict.Add(Cp1251("Новый"));
     doc->m_bDictChanged = true;
     wxTEST_DIALOG(Command(ID_APP_EXIT),
                   ExpectMessage("Ошибка сохранения файла служебных данных!", wxICON_ERROR, frame));
-    EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     CStringDict onDisk;
     ASSERT_TRUE(LoadDictFile(dictPath, onDisk));
-    EXPECT_EQ(onDisk.Entries(), std::vector<std::string>{Utf8ToAnsi("СТАРЫЙ")});
+    EXPECT_EQ(onDisk.Entries(), std::vector<std::string>{Cp1251("СТАРЫЙ")});
 }
 
 TEST_F(AppShell, WindowStaysOpenWhileAScanRuns) {
@@ -531,7 +531,7 @@ TEST_F(AppShell, WindowStaysOpenWhileAScanRuns) {
     EXPECT_TRUE(frame->IsShown());
     doc->m_bScanning = false;
     Command(ID_APP_EXIT);
-    EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
 }
 

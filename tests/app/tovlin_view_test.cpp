@@ -1,5 +1,5 @@
 // The error list: row texts, stored copies, clearing, columns.
-#include "tests/app/app_test_util.h"
+#include "tests/support/main_window_test.h"
 
 #include <climits>
 #include <string>
@@ -7,16 +7,10 @@
 
 #include <wx/toolbar.h>
 
-#include "platform/codepage.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {
-
-Lines Ansi(std::initializer_list<const char*> utf8) {
-    Lines out;
-    for (const char* s : utf8) out.push_back(Utf8ToAnsi(s));
-    return out;
-}
 
 class AppView : public MainWindowTest {
 protected:
@@ -37,10 +31,10 @@ TEST_F(AppView, RowsShowPositionNumberAndTheFirstKindAsRead) {
         std::vector<std::string> shown;  // columns 1 and 2
     };
     const Case cases[] = {
-        {512, Ansi({"Приказ", "Письмо"}), {"512", "Не найден вид документа \"Приказ\""}},
-        {-42, Ansi({"УКАЗ"}), {"-42", "Не найден вид документа \"УКАЗ\""}},
-        {7, Ansi({" О  внесении "}), {"7", "Не найден вид документа \" О  внесении \""}},
-        {0, Ansi({"ёлка Ёж"}), {"0", "Не найден вид документа \"ёлка Ёж\""}},
+        {512, Cp1251Lines({"Приказ", "Письмо"}), {"512", "Не найден вид документа \"Приказ\""}},
+        {-42, Cp1251Lines({"УКАЗ"}), {"-42", "Не найден вид документа \"УКАЗ\""}},
+        {7, Cp1251Lines({" О  внесении "}), {"7", "Не найден вид документа \" О  внесении \""}},
+        {0, Cp1251Lines({"ёлка Ёж"}), {"0", "Не найден вид документа \"ёлка Ёж\""}},
         {INT32_MAX, {"Decree"}, {"2147483647", "Не найден вид документа \"Decree\""}},
         {INT32_MIN, {}, {"-2147483648", "Не найден вид документа \"\""}},
     };
@@ -50,14 +44,14 @@ TEST_F(AppView, RowsShowPositionNumberAndTheFirstKindAsRead) {
         const std::vector<std::string> expected = {std::to_string(i + 1), cases[i].shown[0], cases[i].shown[1]};
         EXPECT_EQ(Shown(static_cast<long>(i)), expected);
         EXPECT_EQ(view->RowText(static_cast<long>(i), 2).utf8_string(), cases[i].shown[1]);
-        EXPECT_EQ(AnsiToUtf8(view->ErrorTextAt(i)), cases[i].shown[1]);
+        EXPECT_EQ(view->ErrorTextAt(i), Cp1251(cases[i].shown[1]));
     }
 }
 
 TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
-    Lines kinds = Ansi({"Приказ", "Письмо"});
-    Lines nine = Ansi({"поле девять"});
-    Lines text = Ansi({"первая строка", "", "..."});
+    Lines kinds = Cp1251Lines({"Приказ", "Письмо"});
+    Lines nine = Cp1251Lines({"поле девять"});
+    Lines text = Cp1251Lines({"первая строка", "", "..."});
     const DocRecord expected{12, kinds, nine, text};
     view->AddError(12, kinds, nine, text);
     kinds[0] = "X";
@@ -71,14 +65,14 @@ TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
 TEST_F(AppView, ClearingEmptiesTheListAndNumbersStartAgain) {
     view->SetReportPath(wxString::FromUTF8("/tmp/Отчет.txt"));
     view->SetCurrentError(1);
-    for (int i = 0; i < 3; ++i) view->AddError(i, Ansi({"Указ"}), {}, {});
+    for (int i = 0; i < 3; ++i) view->AddError(i, Cp1251Lines({"Указ"}), {}, {});
     view->Select(2);
     view->ClearErrors();
     EXPECT_EQ(view->GetItemCount(), 0);
     EXPECT_TRUE(view->Errors().empty());
     EXPECT_EQ(view->GetSelectedItemCount(), 0);
-    view->AddError(900, Ansi({"Закон"}), {}, {});
-    view->AddError(901, Ansi({"Закон"}), {}, {});
+    view->AddError(900, Cp1251Lines({"Закон"}), {}, {});
+    view->AddError(901, Cp1251Lines({"Закон"}), {}, {});
     EXPECT_EQ(Shown(0), (std::vector<std::string>{"1", "900", "Не найден вид документа \"Закон\""}));
     EXPECT_EQ(Shown(1)[0], "2");
     // The report path and the current error outlive the rows.
@@ -87,7 +81,7 @@ TEST_F(AppView, ClearingEmptiesTheListAndNumbersStartAgain) {
 }
 
 TEST_F(AppView, OneRowIsSelectedAtATime) {
-    for (int i = 0; i < 4; ++i) view->AddError(i, Ansi({"Указ"}), {}, {});
+    for (int i = 0; i < 4; ++i) view->AddError(i, Cp1251Lines({"Указ"}), {}, {});
     view->Select(1);
     view->Select(3);
     EXPECT_EQ(view->GetSelectedItemCount(), 1);
@@ -110,14 +104,14 @@ TEST_F(AppView, ColumnsFillTheWidthOnceAndKeepTheirWidths) {
     EXPECT_EQ(widths[2], view->GetClientSize().x - 140);
 
     frame->SetSize(frame->GetSize() + wxSize(200, 50));
-    EXPECT_TRUE(WaitFor([&] { return view->GetClientSize().x >= widths[0] + widths[1] + widths[2] + 150; }));
+    EXPECT_TRUE(WaitFor("the view to widen", [&] { return view->GetClientSize().x >= widths[0] + widths[1] + widths[2] + 150; }));
     view->OnInitialUpdate();
     EXPECT_EQ(view->GetColumnCount(), 3);
     for (int column = 0; column < 3; ++column) EXPECT_EQ(view->GetColumnWidth(column), widths[column]);
 }
 
 TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
-    const Lines kinds = Ansi({"Распоряжение"});
+    const Lines kinds = Cp1251Lines({"Распоряжение"});
     const int count = 200000;
     for (int i = 0; i < count; ++i) view->AddError(i * 3 - 7, kinds, {}, {});
     ASSERT_EQ(view->GetItemCount(), count);

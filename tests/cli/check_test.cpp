@@ -10,14 +10,14 @@
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execv, dup2
 
-#include "tests/platform/temp_dir.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::ReadFileBytes;
-using testing::TempDir;
+using test::ReadFileBytes;
+using test::TempDir;
 
 const std::string kSample = TOVLIN_EXAMPLES "/sample.txt";
 const std::string kDict = TOVLIN_EXAMPLES "/dict.dat";
@@ -90,7 +90,7 @@ TEST(Check, ReportFileHoldsTheSavedBytes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, kSummaryOf5);
-    EXPECT_EQ(testing::Hex(ReadFileBytes(report)), testing::Hex(kGoldenReport));
+    EXPECT_EQ(test::Hex(ReadFileBytes(report)), test::Hex(kGoldenReport));
 }
 
 TEST(Check, KindsFromATextFile) {

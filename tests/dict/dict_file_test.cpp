@@ -14,8 +14,8 @@
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
-#include "tests/platform/temp_dir.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_text.h"
 
 // The largest single allocation while a load runs, to show that a damaged
 // entry count does not turn into a huge reservation. This replaces operator
@@ -36,10 +36,10 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Hex;
-using testing::ReadFileBytes;
-using testing::TempDir;
+using test::Cp1251;
+using test::Hex;
+using test::ReadFileBytes;
+using test::TempDir;
 
 std::string B(std::initializer_list<int> bytes) {
     std::string s;

@@ -4,22 +4,17 @@
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
-#include "tests/platform/message_capture.h"
-#include "tests/platform/temp_dir.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Cp866;
-using testing::TempDir;
-
-std::vector<std::string> L(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> out;
-    for (const char* s : utf8) out.push_back(Cp1251(s));
-    return out;
-}
+using test::Cp1251;
+using test::Cp1251Lines;
+using test::Cp866;
+using test::TempDir;
 
 TEST(DictImport, NormalizeImportLine) {
     struct Case {
@@ -45,7 +40,7 @@ TEST(DictImport, NormalizeImportLine) {
 
 TEST(DictImport, ReadsTheExampleInTheDosCodePage) {
     EXPECT_EQ(ReadImportFile(TOVLIN_EXAMPLES "/kinds.txt", ImportEncoding::Dos),
-              L({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "РЕШЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}));
+              Cp1251Lines({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "РЕШЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}));
 }
 
 TEST(DictImport, ReadImportFile) {
@@ -56,16 +51,16 @@ TEST(DictImport, ReadImportFile) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"windows, CR LF", Cp1251("Приказ\r\n  ёлка \r\n"), ImportEncoding::Windows, L({"ПРИКАЗ", "ЁЛКА"})},
-        {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos, L({"ПРИКАЗ", "", "", "ЁЛКА"})},
-        {"last line without line end", Cp866("Указ\r\nАкт"), ImportEncoding::Dos, L({"УКАЗ", "АКТ"})},
-        {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos, L({"УКАЗ", "АКТ"})},
+        {"windows, CR LF", Cp1251("Приказ\r\n  ёлка \r\n"), ImportEncoding::Windows, Cp1251Lines({"ПРИКАЗ", "ЁЛКА"})},
+        {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos, Cp1251Lines({"ПРИКАЗ", "", "", "ЁЛКА"})},
+        {"last line without line end", Cp866("Указ\r\nАкт"), ImportEncoding::Dos, Cp1251Lines({"УКАЗ", "АКТ"})},
+        {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos, Cp1251Lines({"УКАЗ", "АКТ"})},
         {"empty file", "", ImportEncoding::Dos, {}},
         // Not converted: the 866 bytes of "приказ" only go through 1251 casing.
         {"dos bytes read as windows", Cp866("приказ\r\n"), ImportEncoding::Windows, {"\xAF\xC0\xA8\xAA\xA0\xA7"}},
         // Converted although they are 1251: every line goes through 866 -> 1251.
         // In 866 the 1251 bytes of "ра" are "Ёр".
-        {"windows bytes read as dos", Cp1251("ра\r\n"), ImportEncoding::Dos, L({"ЁР"})},
+        {"windows bytes read as dos", Cp1251("ра\r\n"), ImportEncoding::Dos, Cp1251Lines({"ЁР"})},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -81,13 +76,13 @@ TEST(DictImport, UnreadableFileThrows) {
 }
 
 TEST(DictImport, AddImportedLinesInFileOrderOnce) {
-    testing::MessageCapture capture;
+    test::MessageCapture capture;
     CStringDict dict;
     dict.Add(Cp1251("УКАЗ"));
     dict.Add(Cp1251("АКТ"));
-    const auto lines = L({"ПРИКАЗ", "УКАЗ", "", "ПРИКАЗ", "\tУКАЗ", "ЁЛКА", ""});
+    const auto lines = Cp1251Lines({"ПРИКАЗ", "УКАЗ", "", "ПРИКАЗ", "\tУКАЗ", "ЁЛКА", ""});
     EXPECT_TRUE(AddImportedLines(dict, lines));
-    EXPECT_EQ(dict.Entries(), L({"УКАЗ", "АКТ", "ПРИКАЗ", "", "\tУКАЗ", "ЁЛКА"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"УКАЗ", "АКТ", "ПРИКАЗ", "", "\tУКАЗ", "ЁЛКА"}));
 
     // Everything present already: nothing added, nothing said.
     EXPECT_FALSE(AddImportedLines(dict, lines));

@@ -2,20 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/message_capture.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::MessageCapture;
-
-std::vector<std::string> L(std::initializer_list<const char*> utf8) {
-    std::vector<std::string> out;
-    for (const char* s : utf8) out.push_back(Cp1251(s));
-    return out;
-}
+using test::Cp1251;
+using test::Cp1251Lines;
+using test::MessageCapture;
 
 TEST(StringDict, AddNormalises) {
     struct Case {
@@ -50,7 +45,7 @@ TEST(StringDict, AddRefusesADuplicateWithAMessage) {
     ASSERT_EQ(capture.messages.size(), 1u);
     EXPECT_EQ(capture.messages[0].text, "Запись \"ПРИКАЗ\" уже находится в словаре!");
     EXPECT_EQ(capture.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(dict.Entries(), L({"ПРИКАЗ"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"ПРИКАЗ"}));
 
     // An empty entry is refused like any other once present.
     ASSERT_TRUE(dict.Add(""));
@@ -73,7 +68,7 @@ TEST(StringDict, IsNewComparesTheTextUnchanged) {
 TEST(StringDict, AddAppendsWithoutSorting) {
     CStringDict dict;
     for (const char* s : {"Указ", "Акт", "Приказ"}) dict.Add(Cp1251(s));
-    EXPECT_EQ(dict.Entries(), L({"УКАЗ", "АКТ", "ПРИКАЗ"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"УКАЗ", "АКТ", "ПРИКАЗ"}));
 }
 
 TEST(StringDict, SortIsByUnsignedBytesPrefixFirst) {
@@ -82,16 +77,16 @@ TEST(StringDict, SortIsByUnsignedBytesPrefixFirst) {
         dict.Add(Cp1251(s));
     dict.Sort();
     // Digits and Latin before Cyrillic; Ё (0xA8) and № (0xB9) before А (0xC0).
-    EXPECT_EQ(dict.Entries(), L({"", "123", "ACT", "ORDER", "ЁЛКА", "№ 5", "АКТ", "ПРИКАЗ", "ПРИКАЗЫ", "ЯЗЫК"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"", "123", "ACT", "ORDER", "ЁЛКА", "№ 5", "АКТ", "ПРИКАЗ", "ПРИКАЗЫ", "ЯЗЫК"}));
 }
 
 TEST(StringDict, RemoveAtAndRemoveAll) {
     CStringDict dict;
     for (const char* s : {"А", "Б", "В"}) dict.Add(Cp1251(s));
     dict.RemoveAt(1);
-    EXPECT_EQ(dict.Entries(), L({"А", "В"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"А", "В"}));
     dict.RemoveAt(1);
-    EXPECT_EQ(dict.Entries(), L({"А"}));
+    EXPECT_EQ(dict.Entries(), Cp1251Lines({"А"}));
     dict.RemoveAll();
     EXPECT_EQ(dict.GetCount(), 0);
 }
@@ -108,11 +103,11 @@ TEST(StringDict, CopiesAreIndependent) {
     CStringDict assigned;
     assigned.Add(Cp1251("Старое"));
     assigned = dict;
-    EXPECT_EQ(assigned.Entries(), L({"УКАЗ", "АКТ"}));
+    EXPECT_EQ(assigned.Entries(), Cp1251Lines({"УКАЗ", "АКТ"}));
 
     auto& self = assigned;
     assigned = self;
-    EXPECT_EQ(assigned.Entries(), L({"УКАЗ", "АКТ"}));
+    EXPECT_EQ(assigned.Entries(), Cp1251Lines({"УКАЗ", "АКТ"}));
 }
 
 }  // namespace

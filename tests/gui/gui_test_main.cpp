@@ -6,7 +6,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
-#include "tests/gui/gui_test.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 

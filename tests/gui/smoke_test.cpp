@@ -1,4 +1,4 @@
-#include "tests/gui/gui_test.h"
+#include "tests/support/gui_test.h"
 
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
@@ -6,7 +6,7 @@
 TEST(GuiSmoke, FrameAndMessageBox) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8("Проба"));
     frame->Show();
-    EXPECT_TRUE(tovlin::test::WaitFor([&] { return frame->IsShownOnScreen(); }));
+    EXPECT_TRUE(tovlin::test::WaitFor("the frame to show", [&] { return frame->IsShownOnScreen(); }));
     wxTEST_DIALOG(wxMessageBox(wxString::FromUTF8("Текст"), wxASCII_STR("Tovlin"), wxOK, frame),
                   wxExpectModal<wxMessageDialog>(wxOK));
     frame->Destroy();

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Hex;
+using test::Cp1251;
+using test::Hex;
 
 std::string B(std::initializer_list<int> bytes) {
     std::string s;
@@ -25,7 +25,7 @@ std::string LE64(std::uint64_t v) { return LE32(static_cast<std::uint32_t>(v)) +
 std::string Utf16(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = testing::detail::NextCodePoint(utf8, i);
+        char32_t cp = test::detail::NextCodePoint(utf8, i);
         out += LE16(static_cast<std::uint16_t>(cp));
     }
     return out;

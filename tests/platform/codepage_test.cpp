@@ -5,13 +5,13 @@
 #include <map>
 #include <random>
 
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Cp866;
+using test::Cp1251;
+using test::Cp866;
 
 TEST(CodePage, UpperAndLowerAreInverse) {
     for (int c = 0; c < 256; ++c) {
@@ -216,9 +216,9 @@ TEST(CodePage, CompareBytesIsUnsignedAndPrefixFirst) {
     };
     for (const auto& c : cases) {
         const int r = CompareBytes(c.a, c.b);
-        EXPECT_EQ((r > 0) - (r < 0), c.sign) << testing::Hex(c.a) << " vs " << testing::Hex(c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << test::Hex(c.a) << " vs " << test::Hex(c.b);
         const int back = CompareBytes(c.b, c.a);
-        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << testing::Hex(c.b) << " vs " << testing::Hex(c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << test::Hex(c.b) << " vs " << test::Hex(c.a);
     }
 }
 

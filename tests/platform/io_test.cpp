@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tovlin {
 namespace {
 
-using testing::ReadFileBytes;
-using testing::TempDir;
+using test::ReadFileBytes;
+using test::TempDir;
 
 std::string ReadAll(ByteSource& source, std::size_t step) {
     std::string data;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::string> ReadAll(std::string_view input, std::size_t bufferSize 
 
 std::string Show(const std::vector<std::string>& lines) {
     std::string s;
-    for (const auto& l : lines) s += "[" + testing::Hex(l) + "]";
+    for (const auto& l : lines) s += "[" + test::Hex(l) + "]";
     return s;
 }
 
@@ -124,7 +124,7 @@ TEST(LineReader, PositionCountsLineEnds) {
             std::string_view line;
             std::vector<std::uint64_t> positions;
             while (reader.Next(line)) positions.push_back(reader.Position());
-            EXPECT_EQ(positions, c.after) << testing::Hex(c.input) << ", buffer " << buffer;
+            EXPECT_EQ(positions, c.after) << test::Hex(c.input) << ", buffer " << buffer;
         }
 }
 

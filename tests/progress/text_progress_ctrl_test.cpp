@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
-#include "tests/gui/gui_test.h"
+#include "tests/support/gui_test.h"
 #include "tests/progress/screen_grab.h"
 
 namespace {
@@ -53,7 +53,7 @@ protected:
             e.Skip();
         });
         m_frame->Show();
-        EXPECT_TRUE(WaitFor([this] { return m_bar->IsShownOnScreen(); }));
+        EXPECT_TRUE(WaitFor("the bar to show", [this] { return m_bar->IsShownOnScreen(); }));
         Settle();
         m_paints = 0;
     }
@@ -67,7 +67,7 @@ protected:
     void Settle() {
         const int before = m_sentinelPaints;
         m_sentinel->Refresh();
-        EXPECT_TRUE(WaitFor([&] { return m_sentinelPaints > before; }));
+        EXPECT_TRUE(WaitFor("the sentinel to repaint", [&] { return m_sentinelPaints > before; }));
     }
 
     void Resize(int width) {

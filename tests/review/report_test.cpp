@@ -4,13 +4,13 @@
 
 #include <climits>
 
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Hex;
+using test::Cp1251;
+using test::Hex;
 
 TEST(Report, ErrorTextKeepsTheKindAsRead) {
     struct Case {

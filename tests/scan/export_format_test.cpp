@@ -4,26 +4,23 @@
 
 #include <climits>
 
-#include "tests/platform/test_text.h"
+#include "tests/support/reference_scan.h"
+#include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-
-// The markers in 1251, built here byte by byte.
-const std::string kStart = std::string("\x04\x04") + Cp1251("ЗАГ") + std::string(61, '-');
-const std::string kEnd = std::string("\x04\x04") + "!!!" + std::string(61, '-');
-
-Lines L(std::initializer_list<const char*> utf8) {
-    Lines out;
-    for (const char* s : utf8) out.push_back(Cp1251(s));
-    return out;
-}
+using test::Cp1251;
+using test::Cp1251Lines;
+using test::ExtractTitleBlock;
+using test::kTitleEnd;
+using test::kTitleStart1251;
+using test::ParseRecord;
 
 std::string Show(const Lines& lines) {
     std::string s;
-    for (const auto& l : lines) s += "[" + testing::Hex(l) + "]";
+    for (const auto& l : lines) s += "[" + test::Hex(l) + "]";
     return s;
 }
 
@@ -34,8 +31,8 @@ std::string Show(const DocRecord& r) {
 
 TEST(ExportFormat, MarkersAreTheDocumentedBytes) {
     EXPECT_EQ(kTitleStartMarker.size(), 66u);
-    EXPECT_EQ(kTitleStartMarker, kStart);
-    EXPECT_EQ(kTitleEndMarker, kEnd);
+    EXPECT_EQ(kTitleStartMarker, kTitleStart1251);
+    EXPECT_EQ(kTitleEndMarker, kTitleEnd);
 }
 
 TEST(ExportFormat, LineKinds) {
@@ -74,7 +71,7 @@ TEST(ExportFormat, LineKinds) {
         {"text", false, false, false, Field::None},
     };
     for (const auto& c : cases) {
-        const std::string name = "[" + testing::Hex(c.line) + "]";
+        const std::string name = "[" + test::Hex(c.line) + "]";
         EXPECT_EQ(IsSeparator(c.line), c.separator) << name;
         EXPECT_EQ(IsTagLine(c.line), c.tag) << name;
         EXPECT_EQ(IsTerminatorLine(c.line), c.terminator) << name;
@@ -127,44 +124,44 @@ DocRecord R(std::int32_t number, Lines kinds, Lines nine, Lines text) {
 TEST(ExportFormat, ParseRecord) {
     const RecordCase cases[] = {
         {"a whole record",
-         L({"$0", "101", "$5", "Приказ", "$9", "2019", "$18", "ПРИКАЗ МИНИСТЕРСТВА", "Текст."}),
-         R(101, L({"Приказ"}), L({"2019"}), L({"ПРИКАЗ МИНИСТЕРСТВА", "Текст."}))},
+         Cp1251Lines({"$0", "101", "$5", "Приказ", "$9", "2019", "$18", "ПРИКАЗ МИНИСТЕРСТВА", "Текст."}),
+         R(101, Cp1251Lines({"Приказ"}), Cp1251Lines({"2019"}), Cp1251Lines({"ПРИКАЗ МИНИСТЕРСТВА", "Текст."}))},
         {"no lines", {}, R(0, {}, {}, {})},
-        {"fields in any order", L({"$18", "т", "$9", "n", "$5", "Вид", "$0", "7"}),
-         R(7, L({"Вид"}), L({"n"}), L({"т"}))},
-        {"several kinds, kept as read", L({"$5", "Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}),
-         R(0, L({"Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}), {}, {})},
-        {"lines before any tag are dropped", L({"stray", "123", "$5", "Вид"}), R(0, L({"Вид"}), {}, {})},
-        {"$$ and $$$ are content lines", L({"$5", "$$ ", "$$$"}), R(0, L({"$$ ", "$$$"}), {}, {})},
-        {"$ alone is a content line", L({"$5", "$", "$18", "$"}), R(0, L({"$"}), {}, L({"$"}))},
-        {"a kind on the tag line is not a kind", L({"$5 ПРИКАЗ", "Письмо"}), R(0, L({"Письмо"}), {}, {})},
+        {"fields in any order", Cp1251Lines({"$18", "т", "$9", "n", "$5", "Вид", "$0", "7"}),
+         R(7, Cp1251Lines({"Вид"}), Cp1251Lines({"n"}), Cp1251Lines({"т"}))},
+        {"several kinds, kept as read", Cp1251Lines({"$5", "Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}),
+         R(0, Cp1251Lines({"Приказ ", " Письмо", "ПОСТАНОВЛЕНИЕ"}), {}, {})},
+        {"lines before any tag are dropped", Cp1251Lines({"stray", "123", "$5", "Вид"}), R(0, Cp1251Lines({"Вид"}), {}, {})},
+        {"$$ and $$$ are content lines", Cp1251Lines({"$5", "$$ ", "$$$"}), R(0, Cp1251Lines({"$$ ", "$$$"}), {}, {})},
+        {"$ alone is a content line", Cp1251Lines({"$5", "$", "$18", "$"}), R(0, Cp1251Lines({"$"}), {}, Cp1251Lines({"$"}))},
+        {"a kind on the tag line is not a kind", Cp1251Lines({"$5 ПРИКАЗ", "Письмо"}), R(0, Cp1251Lines({"Письмо"}), {}, {})},
         {"unrecognised tags keep the current field",
-         L({"$5", "A", "$05", "B", "$18a", "C", "$ 5", "D", "$7", "E", "$ ", "F", "$5\t", "G"}),
-         R(0, L({"A", "B", "C", "D", "E", "F", "G"}), {}, {})},
-        {"an unrecognised tag before any field opens none", L({"$05", "X", "$18a", "Y"}), R(0, {}, {}, {})},
-        {"an empty line ends field 5", L({"$5", "A", "", "B", "$05", "C", "$5", "D"}), R(0, L({"A", "D"}), {}, {})},
-        {"spaces end field 5", L({"$5", "A", "   ", "B"}), R(0, L({"A"}), {}, {})},
-        {"dots end field 5", L({"$5", "A", "...", "B"}), R(0, L({"A"}), {}, {})},
-        {"lines that only look like terminators", L({"$5", "....", "\t", " ...", "... ", "."}),
-         R(0, L({"....", "\t", " ...", "... ", "."}), {}, {})},
-        {"terminators end field 9", L({"$9", "a", "", "b"}), R(0, {}, L({"a"}), {})},
-        {"terminators stay in field 18", L({"$18", "a", "", "   ", "...", "b"}), R(0, {}, {}, L({"a", "", "   ", "...", "b"}))},
-        {"field 0 number forms", L({"$0", " 123"}), R(123, {}, {}, {})},
-        {"field 0 digits up to a letter", L({"$0", "12a"}), R(12, {}, {}, {})},
-        {"field 0 without digits", L({"$0", "abc"}), R(0, {}, {}, {})},
-        {"field 0 last line wins", L({"$0", "5", "7"}), R(7, {}, {}, {})},
-        {"field 0 negative", L({"$0", "-7"}), R(-7, {}, {}, {})},
-        {"field 0 closed by an empty line", L({"$0", "5", "", "7"}), R(5, {}, {}, {})},
-        {"field 0 with a comment on the tag line", L({"$0 Номер в базе", "42"}), R(42, {}, {}, {})},
-        {"a tag repeated appends to the same list", L({"$5", "A", "$18", "t1", "$5", "B", "$18", "t2"}),
-         R(0, L({"A", "B"}), {}, L({"t1", "t2"}))},
-        {"a tag line inside the text switches the field", L({"$18", "t1", "$9", "n", "t2"}),
-         R(0, {}, L({"n", "t2"}), L({"t1"}))},
-        {"an unrecognised tag inside the text is not stored", L({"$18", "t1", "$18a", "t2"}),
-         R(0, {}, {}, L({"t1", "t2"}))},
+         Cp1251Lines({"$5", "A", "$05", "B", "$18a", "C", "$ 5", "D", "$7", "E", "$ ", "F", "$5\t", "G"}),
+         R(0, Cp1251Lines({"A", "B", "C", "D", "E", "F", "G"}), {}, {})},
+        {"an unrecognised tag before any field opens none", Cp1251Lines({"$05", "X", "$18a", "Y"}), R(0, {}, {}, {})},
+        {"an empty line ends field 5", Cp1251Lines({"$5", "A", "", "B", "$05", "C", "$5", "D"}), R(0, Cp1251Lines({"A", "D"}), {}, {})},
+        {"spaces end field 5", Cp1251Lines({"$5", "A", "   ", "B"}), R(0, Cp1251Lines({"A"}), {}, {})},
+        {"dots end field 5", Cp1251Lines({"$5", "A", "...", "B"}), R(0, Cp1251Lines({"A"}), {}, {})},
+        {"lines that only look like terminators", Cp1251Lines({"$5", "....", "\t", " ...", "... ", "."}),
+         R(0, Cp1251Lines({"....", "\t", " ...", "... ", "."}), {}, {})},
+        {"terminators end field 9", Cp1251Lines({"$9", "a", "", "b"}), R(0, {}, Cp1251Lines({"a"}), {})},
+        {"terminators stay in field 18", Cp1251Lines({"$18", "a", "", "   ", "...", "b"}), R(0, {}, {}, Cp1251Lines({"a", "", "   ", "...", "b"}))},
+        {"field 0 number forms", Cp1251Lines({"$0", " 123"}), R(123, {}, {}, {})},
+        {"field 0 digits up to a letter", Cp1251Lines({"$0", "12a"}), R(12, {}, {}, {})},
+        {"field 0 without digits", Cp1251Lines({"$0", "abc"}), R(0, {}, {}, {})},
+        {"field 0 last line wins", Cp1251Lines({"$0", "5", "7"}), R(7, {}, {}, {})},
+        {"field 0 negative", Cp1251Lines({"$0", "-7"}), R(-7, {}, {}, {})},
+        {"field 0 closed by an empty line", Cp1251Lines({"$0", "5", "", "7"}), R(5, {}, {}, {})},
+        {"field 0 with a comment on the tag line", Cp1251Lines({"$0 Номер в базе", "42"}), R(42, {}, {}, {})},
+        {"a tag repeated appends to the same list", Cp1251Lines({"$5", "A", "$18", "t1", "$5", "B", "$18", "t2"}),
+         R(0, Cp1251Lines({"A", "B"}), {}, Cp1251Lines({"t1", "t2"}))},
+        {"a tag line inside the text switches the field", Cp1251Lines({"$18", "t1", "$9", "n", "t2"}),
+         R(0, {}, Cp1251Lines({"n", "t2"}), Cp1251Lines({"t1"}))},
+        {"an unrecognised tag inside the text is not stored", Cp1251Lines({"$18", "t1", "$18a", "t2"}),
+         R(0, {}, {}, Cp1251Lines({"t1", "t2"}))},
     };
     for (const auto& c : cases) {
-        DocRecord record{99, L({"old"}), L({"old"}), L({"old"})};
+        DocRecord record{99, Cp1251Lines({"old"}), Cp1251Lines({"old"}), Cp1251Lines({"old"})};
         ParseRecord(c.lines, record);
         EXPECT_EQ(record, c.expected) << c.name << "\n  got      " << Show(record) << "\n  expected "
                                       << Show(c.expected);
@@ -180,19 +177,19 @@ TEST(ExportFormat, ExtractTitleBlock) {
     const std::string a = Cp1251("ПРИКАЗ"), b = Cp1251("от 1 мая");
     const Case cases[] = {
         {"no text", {}, {}},
-        {"no start marker", {a, kEnd, b}, {}},
-        {"between the markers", {"before", kStart, a, b, kEnd, "after"}, {a, b}},
-        {"no end marker: to the last line", {kStart, a, "", b}, {a, "", b}},
-        {"markers next to each other", {kStart, kEnd, a}, {}},
-        {"second start marker is an ordinary line", {kStart, a, kStart, b, kEnd}, {a, kStart, b}},
-        {"markers with trailing characters", {kStart + "xyz", a, kEnd + " ", b}, {a}},
-        {"start marker not at the first byte", {" " + kStart, a, kEnd}, {}},
-        {"end marker not at the first byte", {kStart, a, " " + kEnd, b}, {a, " " + kEnd, b}},
-        {"a marker cut short", {kStart.substr(0, 65), a, kEnd}, {}},
-        {"a marker whose last byte differs", {kStart.substr(0, 65) + "=", a, kEnd}, {}},
-        {"an end marker whose last byte differs", {kStart, a, kEnd.substr(0, 65) + "=", b}, {a, kEnd.substr(0, 65) + "=", b}},
-        {"end marker before the start", {kEnd, kStart, a, kEnd}, {a}},
-        {"lines after the end are never looked at", {kStart, a, kEnd, kStart, b}, {a}},
+        {"no start marker", {a, kTitleEnd, b}, {}},
+        {"between the markers", {"before", kTitleStart1251, a, b, kTitleEnd, "after"}, {a, b}},
+        {"no end marker: to the last line", {kTitleStart1251, a, "", b}, {a, "", b}},
+        {"markers next to each other", {kTitleStart1251, kTitleEnd, a}, {}},
+        {"second start marker is an ordinary line", {kTitleStart1251, a, kTitleStart1251, b, kTitleEnd}, {a, kTitleStart1251, b}},
+        {"markers with trailing characters", {kTitleStart1251 + "xyz", a, kTitleEnd + " ", b}, {a}},
+        {"start marker not at the first byte", {" " + kTitleStart1251, a, kTitleEnd}, {}},
+        {"end marker not at the first byte", {kTitleStart1251, a, " " + kTitleEnd, b}, {a, " " + kTitleEnd, b}},
+        {"a marker cut short", {kTitleStart1251.substr(0, 65), a, kTitleEnd}, {}},
+        {"a marker whose last byte differs", {kTitleStart1251.substr(0, 65) + "=", a, kTitleEnd}, {}},
+        {"an end marker whose last byte differs", {kTitleStart1251, a, kTitleEnd.substr(0, 65) + "=", b}, {a, kTitleEnd.substr(0, 65) + "=", b}},
+        {"end marker before the start", {kTitleEnd, kTitleStart1251, a, kTitleEnd}, {a}},
+        {"lines after the end are never looked at", {kTitleStart1251, a, kTitleEnd, kTitleStart1251, b}, {a}},
     };
     for (const auto& c : cases) {
         Lines title = {"stale"};

@@ -9,18 +9,17 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
-#include "scan/title_rule.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/reference_scan.h"
+#include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Cp866;
-
-// Title markers written in UTF-8; Export() turns them into 866 with the rest.
-const std::string kStart = std::string("\x04\x04") + "ЗАГ" + std::string(61, '-');
-const std::string kEnd = std::string("\x04\x04") + "!!!" + std::string(61, '-');
+using test::Cp1251;
+using test::Cp866;
+using test::kTitleEnd;
+using test::kTitleStartUtf8;
 
 std::string Repeat(std::string_view s, int n) {
     std::string out;
@@ -46,13 +45,13 @@ std::string Export(std::initializer_list<std::string> lines, std::string_view eo
 
 /// A record whose title does not name its only kind, "Приказ".
 std::string Faulty(const std::string& number, std::string_view eol = "\r\n") {
-    return Export({"$0", number, "$5", "Приказ", "$9", "2019", "$18", kStart, "О ПОРЯДКЕ", kEnd, "Текст."},
+    return Export({"$0", number, "$5", "Приказ", "$9", "2019", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст."},
                   eol);
 }
 
 /// A record whose title names its kind.
 std::string Clean(const std::string& number, std::string_view eol = "\r\n") {
-    return Export({"$0", number, "$5", "Приказ", "$18", kStart, "ПРИКАЗ МИНИСТРА", kEnd}, eol);
+    return Export({"$0", number, "$5", "Приказ", "$18", kTitleStartUtf8, "ПРИКАЗ МИНИСТРА", kTitleEnd}, eol);
 }
 
 /// Writes down every call in order.
@@ -147,13 +146,13 @@ TEST(ScanEngine, CancelStopsAtOnce) {
 TEST(ScanEngine, DetailOfTheReportedRecord) {
     const auto dict = MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ"});
     const std::string input =
-        Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18", "Вступление", kStart,
-                "О ПОРЯДКЕ", "", kEnd, "Текст.", "..."}) +
-        "$$\r\n" + Export({"$0", "513", "$5", "Приказ", "$18", kStart, "О ДРУГОМ"});
+        Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18", "Вступление", kTitleStartUtf8,
+                "О ПОРЯДКЕ", "", kTitleEnd, "Текст.", "..."}) +
+        "$$\r\n" + Export({"$0", "513", "$5", "Приказ", "$18", kTitleStartUtf8, "О ДРУГОМ"});
     const DocRecord first{512, {Cp1251("Приказ"), Cp1251("Постановление")}, {"2019", "x"},
-                          {Cp1251("Вступление"), Cp1251(kStart), Cp1251("О ПОРЯДКЕ"), "",
-                           Cp1251(kEnd), Cp1251("Текст."), "..."}};
-    const DocRecord second{513, {Cp1251("Приказ")}, {}, {Cp1251(kStart), Cp1251("О ДРУГОМ")}};
+                          {Cp1251("Вступление"), Cp1251(kTitleStartUtf8), Cp1251("О ПОРЯДКЕ"), "",
+                           Cp1251(kTitleEnd), Cp1251("Текст."), "..."}};
+    const DocRecord second{513, {Cp1251("Приказ")}, {}, {Cp1251(kTitleStartUtf8), Cp1251("О ДРУГОМ")}};
 
     Recorder full;
     Scan(input, dict, full, RecordDetail::Full);
@@ -227,11 +226,11 @@ Reference Judge(std::string_view input, const CStringDict& dict) {
     Lines current;
     auto judge = [&] {
         DocRecord record;
-        ParseRecord(current, record);
+        test::ParseRecord(current, record);
         Lines title;
-        ExtractTitleBlock(record.textLines, title);
+        test::ExtractTitleBlock(record.textLines, title);
         ref.records.push_back(current);
-        ref.faults.push_back(IsTitleError(dict, record.kinds, title) ? std::optional(record) : std::nullopt);
+        ref.faults.push_back(test::IsTitleError(dict, record.kinds, title) ? std::optional(record) : std::nullopt);
         current.clear();
     };
     for (auto& line : SplitLines(input)) {
@@ -434,11 +433,11 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
 TEST(ScanEngineBadInput, NulBytes) {
     const auto dict = DifferentialDict();
     const std::string nul(1, '\0');
-    const std::string input = Export({"$0", "1" + nul + "2", "$5", "Приказ", "Приказ" + nul, "$18", kStart,
-                                      "О" + nul + "ПОРЯДКЕ", kEnd}) +
+    const std::string input = Export({"$0", "1" + nul + "2", "$5", "Приказ", "Приказ" + nul, "$18", kTitleStartUtf8,
+                                      "О" + nul + "ПОРЯДКЕ", kTitleEnd}) +
                               "$$\r\n" + nul + "\r\n$" + nul + "\r\n" +
-                              Export({"$5", "Указ", "$18", kStart, nul + " УКАЗ " + nul, kEnd}) + "$$\r\n" +
-                              Export({"$5", "Указ", "$18", kStart, nul + "УКАЗ" + nul, kEnd});
+                              Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + " УКАЗ " + nul, kTitleEnd}) + "$$\r\n" +
+                              Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + "УКАЗ" + nul, kTitleEnd});
     ExpectSameAsReference(input, Judge(input, dict), dict, RecordDetail::Full);
     Recorder rec;
     Scan(input, dict, rec);
@@ -451,9 +450,9 @@ TEST(ScanEngineBadInput, NulBytes) {
 TEST(ScanEngineBadInput, HundredMegabyteTitleLine) {
     const auto dict = DifferentialDict();
     const std::size_t size = 100u << 20;
-    std::string input = Export({"$0", "5", "$5", "Приказ", "$18", kStart});
+    std::string input = Export({"$0", "5", "$5", "Приказ", "$18", kTitleStartUtf8});
     input.append(size, 'x');
-    input += "\r\n" + Export({kEnd}) + "$$\r\n";
+    input += "\r\n" + Export({kTitleEnd}) + "$$\r\n";
     Recorder rec;
     EXPECT_EQ(Scan(input, dict, rec, RecordDetail::Summary), ScanResult::Completed);
     EXPECT_EQ(rec.events, (Events{"fault 5", "closed 1 at " + std::to_string(input.size()), "end"}));

@@ -1,6 +1,6 @@
 // File > Open in the main window: the scan as the user sees it, with the
 // file dialog and the message boxes answered through wxTEST_DIALOG.
-#include "tests/app/app_test_util.h"
+#include "tests/support/main_window_test.h"
 
 #include <fstream>
 #include <functional>
@@ -14,26 +14,20 @@
 
 #include "app/command_ids.h"
 #include "dict/dict_file.h"
-#include "platform/codepage.h"
 #include "progress/progress_dlg_ui.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin::test {
 namespace {
 
-// UTF-8 test text in code page 866, as exports are written.
-std::string To866(const std::string& utf8) { return tovlin::testing::Cp866(utf8); }
-
-const std::string kStart = "\x04\x04" + To866("ЗАГ") + std::string(61, '-');
-const std::string kEnd = "\x04\x04!!!" + std::string(61, '-');
-
 // One record with its fields; `title` lines go between the title markers.
 std::string Record(int number, const std::vector<std::string>& kinds, const std::vector<std::string>& title) {
     std::string r = "$0\r\n" + std::to_string(number) + "\r\n$5\r\n";
-    for (const auto& k : kinds) r += To866(k) + "\r\n";
-    r += "$9\r\n2019\r\n$18\r\n" + kStart + "\r\n";
-    for (const auto& t : title) r += To866(t) + "\r\n";
-    r += kEnd + "\r\n" + To866("Текст документа.") + "\r\n";
+    for (const auto& k : kinds) r += Cp866(k) + "\r\n";
+    r += "$9\r\n2019\r\n$18\r\n" + kTitleStart866 + "\r\n";
+    for (const auto& t : title) r += Cp866(t) + "\r\n";
+    r += kTitleEnd + "\r\n" + Cp866("Текст документа.") + "\r\n";
     return r;
 }
 
@@ -55,8 +49,8 @@ class ScanCommand : public MainWindowTest {
 protected:
     ScanCommand() {
         OpenWindow();
-        doc->m_dict.Add(Utf8ToAnsi("Приказ"));
-        doc->m_dict.Add(Utf8ToAnsi("Решение"));
+        doc->m_dict.Add(Cp1251("Приказ"));
+        doc->m_dict.Add(Cp1251("Решение"));
     }
 
     std::string WriteExport(const std::string& bytes, const std::string& name = "export.txt") {
@@ -104,7 +98,7 @@ TEST_F(ScanCommand, ListsEachErrorAndEndsWithTheCount) {
     EXPECT_TRUE(MenuEnabled(ID_DICTIONARY));
     EXPECT_EQ(ProgressWindow(), nullptr);
     // The view keeps the whole record for the detail dialog.
-    EXPECT_EQ(view->Errors()[0].textLines.back(), Utf8ToAnsi("Текст документа."));
+    EXPECT_EQ(view->Errors()[0].textLines.back(), Cp1251("Текст документа."));
 }
 
 TEST_F(ScanCommand, FileWithoutErrorsStillGivesTheCountAndASecondScanReplacesTheRows) {
@@ -231,12 +225,12 @@ TEST_F(ScanCommand, CancelStopsAfterTheNextRecordKeepsTheRowsAndShowsNoSummary) 
 
 TEST_F(ScanCommand, ClosingDuringAScanCancelsItThenClosesAndStillSavesTheDictionary) {
     const std::string path = WriteExport(FaultyRecords(600));
-    doc->m_dict.Add(Utf8ToAnsi("Письмо"));
+    doc->m_dict.Add(Cp1251("Письмо"));
     doc->m_bDictChanged = true;
     frame->CallAfter([&] { frame->Close(); });
     ScanSilently(path);
     EXPECT_EQ(view->GetItemCount(), 31);
-    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    ASSERT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     doc = nullptr;
     view = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the window tests.
+// Helpers of the window tests: waiting for events, and modal dialogs
+// answered through wxTEST_DIALOG.
 
 #include <functional>
 
@@ -14,13 +15,15 @@
 namespace tovlin::test {
 
 /// Lets waiting events through until `done` holds or `timeoutMs` passes.
-/// Returns whether `done` held.
-inline bool WaitFor(const std::function<bool()>& done, long timeoutMs = 5000) {
+/// Fails, naming `what` it waited for, when time runs out.
+inline ::testing::AssertionResult WaitFor(const char* what, const std::function<bool()>& done,
+                                          long timeoutMs = 5000) {
     const wxLongLong until = wxGetLocalTimeMillis() + timeoutMs;
     for (;;) {
         wxTheApp->Yield(true);
-        if (done()) return true;
-        if (wxGetLocalTimeMillis() > until) return false;
+        if (done()) return ::testing::AssertionSuccess();
+        if (wxGetLocalTimeMillis() > until)
+            return ::testing::AssertionFailure() << "timed out after " << timeoutMs << " ms waiting for " << what;
         wxMilliSleep(5);
     }
 }

@@ -1,18 +1,15 @@
 #pragma once
-// Shared pieces of the main window tests: a scratch folder, a help controller
-// that records instead of opening windows, message box expectations, and the
-// main window built as start-up builds it.
+// Shared pieces of the main window tests: a help controller that records
+// instead of opening windows, message box expectations, keys typed through
+// the display, and the main window built as start-up builds it.
 
-#include "tests/gui/gui_test.h"
+// First: it sets up wxTEST_DIALOG before any wx header can.
+#include "tests/support/gui_test.h"
 
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>  // getpid
 
 #include <wx/eventfilter.h>
 #include <wx/helpbase.h>
@@ -24,35 +21,10 @@
 #include "app/tovlin_app.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace tovlin::test {
-
-/// A fresh folder under the system's temporary folder, removed with all it
-/// holds when the object goes.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tovlin-app-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        // Tests may leave the folder read-only.
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 /// What the help book was asked to show, in order: "contents" or the topic.
 struct HelpLog {
@@ -96,26 +68,6 @@ inline CHelpBook::ControllerFactory FakeHelpFactory(HelpLog& log) {
         return std::unique_ptr<wxHelpControllerBase>(std::move(controller));
     };
 }
-
-/// Collects what AppMessageBox is asked to show while it lives.
-class MessageRecorder {
-public:
-    struct Message {
-        std::string text;
-        MsgIcon icon;
-        bool operator==(const Message&) const = default;
-    };
-    MessageRecorder()
-        : m_previous(SetMessageSink([this](const std::string& text, MsgIcon icon) { messages.push_back({text, icon}); })) {}
-    ~MessageRecorder() { SetMessageSink(std::move(m_previous)); }
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    std::vector<Message> messages;
-
-private:
-    MessageSink m_previous;
-};
 
 /// A message box with `text`, caption "Tovlin", OK, `icon` and `owner`;
 /// answered with OK.
@@ -163,7 +115,7 @@ inline void TypeKey(int key, int modifiers = wxMOD_NONE) {
     KeyUpCounter released(key);
     wxUIActionSimulator sim;
     sim.Char(key, modifiers);
-    EXPECT_TRUE(WaitFor([&] { return released.count > 0; })) << "key " << key << " not delivered";
+    EXPECT_TRUE(WaitFor("the key to be released", [&] { return released.count > 0; })) << "key " << key;
     Flush();
 }
 
@@ -190,7 +142,7 @@ protected:
         ASSERT_NE(frame, nullptr);
         doc = frame->GetDocument();
         view = frame->GetActiveView();
-        ASSERT_TRUE(WaitFor([&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
+        ASSERT_TRUE(WaitFor("the main window to show and take focus", [&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
         view->SetFocus();
         Flush();
     }
@@ -199,7 +151,7 @@ protected:
         if (!frame) return;
         if (frame->GetDocument()) frame->GetDocument()->m_bScanning = false;
         frame->Close();
-        EXPECT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+        EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
         frame = nullptr;
         doc = nullptr;
         view = nullptr;

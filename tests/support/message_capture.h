@@ -1,5 +1,5 @@
 #pragma once
-// Catches what the core shows through AppMessageBox for the life of the object.
+// Catches what AppMessageBox is asked to show, for the life of the object.
 
 #include <string>
 #include <utility>
@@ -7,13 +7,14 @@
 
 #include "platform/message_box.h"
 
-namespace tovlin::testing {
+namespace tovlin::test {
 
 class MessageCapture {
 public:
     struct Message {
         std::string text;  // UTF-8
         MsgIcon icon;
+        bool operator==(const Message&) const = default;
     };
 
     MessageCapture()
@@ -30,4 +31,4 @@ private:
     MessageSink m_previous;
 };
 
-}  // namespace tovlin::testing
+}  // namespace tovlin::test

@@ -9,7 +9,7 @@
 
 #include <unistd.h>  // mkdtemp
 
-namespace tovlin::testing {
+namespace tovlin::test {
 
 class TempDir {
 public:
@@ -51,4 +51,4 @@ inline std::string ReadFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-}  // namespace tovlin::testing
+}  // namespace tovlin::test

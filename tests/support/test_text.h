@@ -2,11 +2,13 @@
 // Test-side encoders of Russian text, written apart from the core's own tables
 // so that a wrong entry there cannot hide in both the input and the expectation.
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace tovlin::testing {
+namespace tovlin::test {
 
 namespace detail {
 inline char32_t NextCodePoint(std::string_view s, std::size_t& i) {
@@ -46,6 +48,13 @@ inline std::string Cp1251(std::string_view utf8) {
     return out;
 }
 
+/// Each UTF-8 line as code page 1251 bytes.
+inline std::vector<std::string> Cp1251Lines(std::initializer_list<std::string_view> utf8) {
+    std::vector<std::string> out;
+    for (std::string_view s : utf8) out.push_back(Cp1251(s));
+    return out;
+}
+
 /// UTF-8 (ASCII, Cyrillic letters, Ё/ё, №, the box-drawing line ─) as code
 /// page 866 bytes.
 inline std::string Cp866(std::string_view utf8) {
@@ -65,6 +74,13 @@ inline std::string Cp866(std::string_view utf8) {
     return out;
 }
 
+/// Each UTF-8 line as code page 866 bytes.
+inline std::vector<std::string> Cp866Lines(std::initializer_list<std::string_view> utf8) {
+    std::vector<std::string> out;
+    for (std::string_view s : utf8) out.push_back(Cp866(s));
+    return out;
+}
+
 /// Bytes as hex pairs, for readable failure messages.
 inline std::string Hex(std::string_view bytes) {
     static const char* digits = "0123456789ABCDEF";
@@ -77,4 +93,4 @@ inline std::string Hex(std::string_view bytes) {
     return out;
 }
 
-}  // namespace tovlin::testing
+}  // namespace tovlin::test
