@@ -45,16 +45,16 @@ public:
     /// Column 2 of row `row` in code page 1251, as the report writes it.
     std::string ErrorTextAt(std::size_t row) const;
 
-    /// Index of the error that the detail dialog shows.
+    /// Index of the current error in the list.
     int GetCurrentError() const { return m_nCurrentError; }
     void SetCurrentError(int index) { m_nCurrentError = index; }
-    /// Path of the report file that Save writes; empty until Save As.
+    /// Path of the report file for File > Save; empty until one is chosen.
     const wxString& GetReportPath() const { return m_strReportPath; }
     void SetReportPath(const wxString& path) { m_strReportPath = path; }
 
-    /// File > Save: writes the report.
+    /// File > Save. The report writer is not built yet: it does nothing so far.
     void OnFileSave();
-    /// File > Save As: asks for the report file and writes it.
+    /// File > Save As. Not built yet either: it does nothing so far.
     void OnFileSaveAs();
 
 protected:
