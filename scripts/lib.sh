@@ -20,3 +20,6 @@ ensure_packages() {
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2-dev zip)
 # What the window tests need besides.
 GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core)
+# The format check, the benchmarks and the fuzz harnesses (clang), which the
+# tests build so that they cannot rot.
+CHECK_PACKAGES=(clang-format-14 libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev)
