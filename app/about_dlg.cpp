@@ -15,7 +15,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     auto* texts = new wxBoxSizer(wxVERTICAL);
     texts->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Tovlin версия 1.1")));
     texts->AddSpacer(wxDLG_UNIT(this, wxSize(0, 4)).y);
-    texts->Add(new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Поиск ошибок типа 1.5 в выгрузке базы документов")));
+    texts->Add(
+        new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Поиск ошибок типа 1.5 в выгрузке базы документов")));
 
     auto* ok = new wxButton(this, wxID_OK, wxASCII_STR("OK"));
     ok->SetDefault();

@@ -147,6 +147,8 @@ void CMainFrame::CreateBars() {
 }
 
 void CMainFrame::CreateAccelerators() {
+    // One key a line.
+    // clang-format off
     const wxAcceleratorEntry entries[] = {
         {wxACCEL_CTRL, 'N', wxID_NEW},
         {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -164,6 +166,7 @@ void CMainFrame::CreateAccelerators() {
         {wxACCEL_SHIFT, WXK_F1, wxID_HELP_CONTEXT},
         {wxACCEL_NORMAL, WXK_F1, wxID_HELP},
     };
+    // clang-format on
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
 }
 
@@ -171,7 +174,8 @@ bool CMainFrame::TryBefore(wxEvent& event) {
     if (IsRoutedCommand(event)) {
         // A disabled command does nothing, also when it comes from a key.
         if (event.GetEventType() == wxEVT_MENU && IsCommandDisabled(event.GetId())) return true;
-        if (m_pView && event.GetEventObject() != m_pView && m_pView->GetEventHandler()->ProcessEventLocally(event)) return true;
+        if (m_pView && event.GetEventObject() != m_pView && m_pView->GetEventHandler()->ProcessEventLocally(event))
+            return true;
         if (m_pDoc && m_pDoc->ProcessEventLocally(event)) return true;
     }
     return wxFrame::TryBefore(event);
@@ -220,9 +224,7 @@ void CMainFrame::OnViewToolBar(wxCommandEvent&) {
     }
 }
 
-void CMainFrame::OnUpdateViewToolBar(wxUpdateUIEvent& event) {
-    event.Check(GetToolBar() && GetToolBar()->IsShown());
-}
+void CMainFrame::OnUpdateViewToolBar(wxUpdateUIEvent& event) { event.Check(GetToolBar() && GetToolBar()->IsShown()); }
 
 void CMainFrame::OnViewStatusBar(wxCommandEvent&) {
     if (wxStatusBar* status = GetStatusBar()) {

@@ -37,10 +37,10 @@ struct GtkApi {
     /// The functions, or nullptr when one of them cannot be found.
     static const GtkApi* Get() {
         static const GtkApi api = Load();
-        static const bool complete = api.menuItemNewWithMnemonic && api.menuShellInsert &&
-                                     api.menuShellActivateItem && api.widgetGetParent && api.widgetShow &&
-                                     api.widgetGetAllocation && api.objectRef && api.objectUnref &&
-                                     api.signalConnectData && api.signalHandlerDisconnect;
+        static const bool complete = api.menuItemNewWithMnemonic && api.menuShellInsert && api.menuShellActivateItem &&
+                                     api.widgetGetParent && api.widgetShow && api.widgetGetAllocation &&
+                                     api.objectRef && api.objectUnref && api.signalConnectData &&
+                                     api.signalHandlerDisconnect;
         return complete ? &api : nullptr;
     }
 

@@ -40,10 +40,10 @@ private:
     wxFrame& m_frame;
     int m_id;
     wxString m_prompt;
-    void* m_item = nullptr;     // the native GTK menu item
-    void* m_shell = nullptr;    // the native menu bar holding it
+    void* m_item = nullptr;   // the native GTK menu item
+    void* m_shell = nullptr;  // the native menu bar holding it
     unsigned long m_handlers[4] = {};
-    wxMenu* m_menu = nullptr;   // the stand-in menu where there is no native item
+    wxMenu* m_menu = nullptr;  // the stand-in menu where there is no native item
 };
 
 }  // namespace tovlin

@@ -28,7 +28,8 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 
 // Time of one run of the batch checker on `path`, report discarded.
 double TimeChecker(const std::string& checker, const std::string& dict, const std::string& path) {
-    const std::string cmd = "'" + checker + "' --quiet --dict '" + dict + "' --report /dev/null '" + path + "' 2>/dev/null";
+    const std::string cmd =
+        "'" + checker + "' --quiet --dict '" + dict + "' --report /dev/null '" + path + "' 2>/dev/null";
     const auto start = Clock::now();
     const int rc = std::system(cmd.c_str());
     const double t = Seconds(Clock::now() - start);
@@ -91,8 +92,8 @@ private:
         tovlin::InstallMessageSink();
         tovlin::CAppCommands commands;
         auto doc = std::make_unique<tovlin::CTovlinDoc>(dict);
-        tovlin::CMainFrame* frame = tovlin::CreateMainWindow(
-            std::move(doc), commands, std::make_unique<tovlin::CHelpBook>(wxString()));
+        tovlin::CMainFrame* frame =
+            tovlin::CreateMainWindow(std::move(doc), commands, std::make_unique<tovlin::CHelpBook>(wxString()));
         if (!frame) return 2;
         SetTopWindow(frame);
         for (int i = 0; i < 20; ++i) Yield(true);
@@ -112,12 +113,12 @@ private:
                 for (int i = 0; i < 5; ++i) Yield(true);
             }
             const double g = Median(gui), c = Median(cli);
-            std::printf("%s: %d errors listed\n", path.utf8_string().c_str(),
-                        frame->GetActiveView()->GetItemCount());
+            std::printf("%s: %d errors listed\n", path.utf8_string().c_str(), frame->GetActiveView()->GetItemCount());
             std::printf("  window scan     %7.3f s (median of %d)\n", g, runs);
             std::printf("  tovlin-check    %7.3f s\n", c);
             std::printf("  ratio           %7.2f\n", g / c);
-            std::printf("  longest time without answering input: %.3f s\n", *std::max_element(gaps.begin(), gaps.end()));
+            std::printf("  longest time without answering input: %.3f s\n",
+                        *std::max_element(gaps.begin(), gaps.end()));
             std::fflush(stdout);
         }
         frame->Close(true);

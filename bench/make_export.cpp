@@ -9,8 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: tovlin-make-export OUT SIZE_MB [--faulty-share X] [--dict DICT_OUT]\n");
+        std::fprintf(stderr, "usage: tovlin-make-export OUT SIZE_MB [--faulty-share X] [--dict DICT_OUT]\n");
         return 2;
     }
     const std::string outPath = argv[1];
@@ -19,8 +18,10 @@ int main(int argc, char** argv) {
     std::string dictPath;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string_view a = argv[i];
-        if (a == "--faulty-share") shape.faultyShare = std::atof(argv[i + 1]);
-        else if (a == "--dict") dictPath = argv[i + 1];
+        if (a == "--faulty-share")
+            shape.faultyShare = std::atof(argv[i + 1]);
+        else if (a == "--dict")
+            dictPath = argv[i + 1];
     }
     try {
         tovlin::FileSink out(outPath);

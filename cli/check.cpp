@@ -85,19 +85,31 @@ Options ParseArgs(int argc, const char* const* argv, bool& help, bool& version) 
             }
             return false;
         };
-        if (a == "--help" || a == "-h") help = true;
-        else if (a == "--version") version = true;
-        else if (a == "--quiet" || a == "-q") o.quiet = true;
-        else if (takeValue("--dict")) o.dict = value;
-        else if (takeValue("--kinds")) o.kinds = value;
-        else if (takeValue("--report")) o.report = value;
+        if (a == "--help" || a == "-h")
+            help = true;
+        else if (a == "--version")
+            version = true;
+        else if (a == "--quiet" || a == "-q")
+            o.quiet = true;
+        else if (takeValue("--dict"))
+            o.dict = value;
+        else if (takeValue("--kinds"))
+            o.kinds = value;
+        else if (takeValue("--report"))
+            o.report = value;
         else if (takeValue("--kinds-encoding")) {
-            if (value == "dos") o.kindsEncoding = ImportEncoding::Dos;
-            else if (value == "windows") o.kindsEncoding = ImportEncoding::Windows;
-            else throw UsageError("неизвестная кодировка \"" + value + "\": dos или windows");
+            if (value == "dos")
+                o.kindsEncoding = ImportEncoding::Dos;
+            else if (value == "windows")
+                o.kindsEncoding = ImportEncoding::Windows;
+            else
+                throw UsageError("неизвестная кодировка \"" + value + "\": dos или windows");
             haveEncoding = true;
         } else if (a == "--") {
-            if (i + 1 < argc && !haveExport) { o.exportPath = argv[++i]; haveExport = true; }
+            if (i + 1 < argc && !haveExport) {
+                o.exportPath = argv[++i];
+                haveExport = true;
+            }
             if (i + 1 < argc) throw UsageError("лишний аргумент \"" + std::string(argv[i + 1]) + "\"");
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("неизвестный параметр \"" + std::string(a) + "\"");
@@ -223,7 +235,8 @@ std::string ReadFailure(const std::string& path) { return "Ошибка чтен
 
 /// Whether two paths name the same existing file, whatever the spelling.
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
+    struct stat sa {};
+    struct stat sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -249,8 +262,8 @@ int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
     }
 
     // Messages of the core (the dictionary's own) go to stderr as well.
-    MessageSink previous = SetMessageSink(
-        [err](const std::string& text, MsgIcon) { std::fprintf(err, "%s\n", text.c_str()); });
+    MessageSink previous =
+        SetMessageSink([err](const std::string& text, MsgIcon) { std::fprintf(err, "%s\n", text.c_str()); });
     struct RestoreSink {
         MessageSink& previous;
         ~RestoreSink() { SetMessageSink(std::move(previous)); }
@@ -320,7 +333,9 @@ int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, 
     } catch (const std::exception&) {
         // A read error or exhausted memory: the lines found so far stay written.
         if (bar) bar->Clear();
-        try { report.Close(); } catch (const std::exception&) {}
+        try {
+            report.Close();
+        } catch (const std::exception&) {}
         std::fprintf(err, "%s\n", ReadFailure(opt.exportPath).c_str());
         return 2;
     }

@@ -1,8 +1,6 @@
-#include <cstdio>
 #include <unistd.h>  // isatty
+#include <cstdio>
 
 #include "cli/check.h"
 
-int main(int argc, char** argv) {
-    return tovlin::RunCheck(argc, argv, stdout, stderr, ::isatty(2) != 0);
-}
+int main(int argc, char** argv) { return tovlin::RunCheck(argc, argv, stdout, stderr, ::isatty(2) != 0); }

@@ -50,8 +50,6 @@ std::string DictFileBytes(const CStringDict& dict) {
     return sink.Data();
 }
 
-void SaveDictFile(const std::string& path, const CStringDict& dict) {
-    ReplaceFileContents(path, DictFileBytes(dict));
-}
+void SaveDictFile(const std::string& path, const CStringDict& dict) { ReplaceFileContents(path, DictFileBytes(dict)); }
 
 }  // namespace tovlin

@@ -38,9 +38,7 @@ void CStringDict::Sort() {
     std::sort(m_entries.begin(), m_entries.end());
 }
 
-void CStringDict::RemoveAt(int index) {
-    m_entries.erase(m_entries.begin() + index);
-}
+void CStringDict::RemoveAt(int index) { m_entries.erase(m_entries.begin() + index); }
 
 void CStringDict::Serialize(Archive& ar) {
     CAbstractDict::Serialize(ar);

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tovlin::MemorySource src(std::string_view(reinterpret_cast<const char*>(data), size));
         tovlin::Archive ar(src, size);
         dict.Serialize(ar);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     const std::string bytes = tovlin::DictFileBytes(dict);
     tovlin::MemorySource again(bytes);
     tovlin::Archive ar(again, bytes.size());

@@ -61,7 +61,7 @@ private:
     ByteSink* m_sink = nullptr;
     std::uint64_t m_size = 0;
     std::uint64_t m_consumed = 0;
-    std::string m_buf;       // read-ahead (loading) or pending output (storing)
+    std::string m_buf;  // read-ahead (loading) or pending output (storing)
     std::size_t m_bufPos = 0;
 };
 

@@ -24,10 +24,10 @@ void OemToAnsiCopy(char* dst, const char* src, std::size_t size) {
     const __m128i add1 = _mm_set1_epi8(0x40), add2 = _mm_set1_epi8(0x10);
     for (; i + 16 <= size; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i m1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo1), x),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(x, hi1), x));
-        const __m128i m2 = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo2), x),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(x, hi2), x));
+        const __m128i m1 =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo1), x), _mm_cmpeq_epi8(_mm_min_epu8(x, hi1), x));
+        const __m128i m2 =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(x, lo2), x), _mm_cmpeq_epi8(_mm_min_epu8(x, hi2), x));
         const __m128i m0 = _mm_cmpeq_epi8(_mm_min_epu8(x, ascii), x);
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(m0, m1), m2)) != 0xFFFF) {
             for (std::size_t k = i; k < i + 16; ++k) out[k] = kOemToAnsi[in[k]];
@@ -90,8 +90,7 @@ struct ReverseEntry {
 const std::array<ReverseEntry, 128>& ReverseTable() {
     static const std::array<ReverseEntry, 128> table = [] {
         std::array<ReverseEntry, 128> t{};
-        for (int i = 0; i < 128; ++i)
-            t[i] = {kAnsiToUnicode[128 + i], static_cast<unsigned char>(128 + i)};
+        for (int i = 0; i < 128; ++i) t[i] = {kAnsiToUnicode[128 + i], static_cast<unsigned char>(128 + i)};
         std::sort(t.begin(), t.end(), [](auto a, auto b) { return a.cp < b.cp; });
         return t;
     }();
@@ -103,8 +102,7 @@ unsigned char UnicodeToAnsi(char32_t cp) {
     if (cp < 0x80) return static_cast<unsigned char>(cp);
     if (cp == 0xFFFD || cp > 0xFFFF) return '?';
     const auto& t = ReverseTable();
-    auto it = std::lower_bound(t.begin(), t.end(), cp,
-                               [](const ReverseEntry& e, char32_t v) { return e.cp < v; });
+    auto it = std::lower_bound(t.begin(), t.end(), cp, [](const ReverseEntry& e, char32_t v) { return e.cp < v; });
     if (it != t.end() && it->cp == cp) return it->byte;
     return '?';
 }
@@ -119,18 +117,40 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         unsigned char c = p[i];
         char32_t cp;
         std::size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
-        if (i + len > n) { out += '?'; break; }
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
+        if (i + len > n) {
+            out += '?';
+            break;
+        }
         bool ok = true;
         for (std::size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) { ok = false; break; }
+            if ((p[i + k] & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (p[i + k] & 0x3F);
         }
-        if (!ok) { out += '?'; ++i; continue; }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
         out += static_cast<char>(UnicodeToAnsi(cp));
         i += len;
     }

@@ -3,8 +3,8 @@
 #ifdef _WIN32
 #include <windows.h>  // GetModuleFileNameA
 #else
-#include <climits>
 #include <unistd.h>  // readlink
+#include <climits>
 #endif
 
 namespace tovlin {

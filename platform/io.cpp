@@ -1,11 +1,11 @@
 #include "platform/io.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>     // open, O_RDONLY
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close, fsync, access
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -102,7 +102,10 @@ void ReplaceFileContents(const std::string& path, std::string_view bytes) {
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
         p += n;
         left -= static_cast<std::size_t>(n);
     }

@@ -6,9 +6,7 @@
 namespace tovlin {
 
 namespace {
-void StderrSink(const std::string& text, MsgIcon) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-}
+void StderrSink(const std::string& text, MsgIcon) { std::fprintf(stderr, "%s\n", text.c_str()); }
 
 MessageSink& CurrentSink() {
     static MessageSink sink = StderrSink;

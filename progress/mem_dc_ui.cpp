@@ -21,7 +21,7 @@ CMemDC::CMemDC(wxDC& target) : wxMemoryDC(&target), m_pTargetDC(&target) {
 
 CMemDC::~CMemDC() {
     if (!m_bOffscreen) return;
-    m_pTargetDC->Blit(m_rcBounds.x, m_rcBounds.y, m_rcBounds.width, m_rcBounds.height, this,
-                      m_rcBounds.x, m_rcBounds.y, wxCOPY);
+    m_pTargetDC->Blit(m_rcBounds.x, m_rcBounds.y, m_rcBounds.width, m_rcBounds.height, this, m_rcBounds.x, m_rcBounds.y,
+                      wxCOPY);
     SelectObject(wxNullBitmap);
 }

@@ -14,8 +14,7 @@ std::int64_t TruncOrZero(double v) {
 }  // namespace
 
 std::int32_t RemainingSeconds(std::uint64_t length, std::uint64_t position, std::int64_t elapsed) {
-    const double t = (static_cast<double>(length) / static_cast<double>(position)) *
-                         static_cast<double>(elapsed) - 1.0;
+    const double t = (static_cast<double>(length) / static_cast<double>(position)) * static_cast<double>(elapsed) - 1.0;
     // Only the low 32 bits of the estimate take part, as a signed value.
     const auto r0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(TruncOrZero(t)));
     const std::int64_t r = static_cast<std::int64_t>(r0) - elapsed;

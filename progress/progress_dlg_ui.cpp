@@ -75,19 +75,14 @@ wxBEGIN_EVENT_TABLE(CProgressDlg::Window, wxDialog)
     EVT_CLOSE(CProgressDlg::Window::OnClose)
 wxEND_EVENT_TABLE()
 
-CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title)
-    : m_owner(owner) {
-    Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-           wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title) : m_owner(owner) {
+    Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
 
     const auto dlu = [this](int x) { return wxDLG_UNIT(this, wxSize(x, 0)).x; };
-    const auto label = [this](const char* utf8) {
-        return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(utf8));
-    };
+    const auto label = [this](const char* utf8) { return new wxStaticText(this, wxID_ANY, wxString::FromUTF8(utf8)); };
     // Values keep a fixed width so that a longer time does not shift the layout.
     const auto value = [this, &dlu](int id) {
-        return new wxStaticText(this, id, wxString(), wxDefaultPosition, wxSize(dlu(50), -1),
-                                wxST_NO_AUTORESIZE);
+        return new wxStaticText(this, id, wxString(), wxDefaultPosition, wxSize(dlu(50), -1), wxST_NO_AUTORESIZE);
     };
 
     m_elapsed = value(kIdElapsed);
@@ -103,8 +98,8 @@ CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxStri
     grid->Add(m_documents);
 
     // The clip is drawn pixel for pixel, whatever the screen's resolution.
-    m_animate = new wxAnimationCtrl(this, kIdAnimate, wxNullAnimation, wxDefaultPosition,
-                                    wxSize(48, 50), wxAC_NO_AUTORESIZE | wxBORDER_NONE);
+    m_animate = new wxAnimationCtrl(this, kIdAnimate, wxNullAnimation, wxDefaultPosition, wxSize(48, 50),
+                                    wxAC_NO_AUTORESIZE | wxBORDER_NONE);
     {
         // A clip that does not load leaves the area empty, without a word.
         wxLogNull quiet;
@@ -207,8 +202,8 @@ void CProgressDlg::OnTick() {
     // A clock set back must not make the times run backwards into nonsense.
     const std::int64_t elapsed = std::max<std::int64_t>(0, Now() - m_timeStart);
     m_strElapsed = wxString::FromAscii(tovlin::FormatElapsed(elapsed).c_str());
-    m_strRemaining = wxString::FromAscii(
-        tovlin::FormatRemaining(tovlin::RemainingSeconds(m_nLength, m_nPosition, elapsed)).c_str());
+    m_strRemaining =
+        wxString::FromAscii(tovlin::FormatRemaining(tovlin::RemainingSeconds(m_nLength, m_nPosition, elapsed)).c_str());
     UpdateControls();
 }
 
@@ -228,6 +223,4 @@ void CProgressDlg::UpdateControls() {
     SetText(m_pWnd->m_documents, wxString::FromAscii(std::to_string(m_nDocuments).c_str()));
 }
 
-CProgressDlg::Clock CProgressDlg::SetClock(Clock clock) {
-    return std::exchange(ClockSource(), std::move(clock));
-}
+CProgressDlg::Clock CProgressDlg::SetClock(Clock clock) { return std::exchange(ClockSource(), std::move(clock)); }

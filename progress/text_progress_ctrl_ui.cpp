@@ -43,8 +43,8 @@ wxEND_EVENT_TABLE()
 
 CTextProgressCtrl::CTextProgressCtrl() { Init(); }
 
-CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                     const wxSize& size, long style) {
+CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                     long style) {
     Init();
     Create(parent, id, pos, size, style);
 }
@@ -63,8 +63,7 @@ void CTextProgressCtrl::Init() {
     m_crTextOnBar = m_crBack;
 }
 
-bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                               const wxSize& size, long style) {
+bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     // Every pixel is painted through the off-screen bitmap; an erase first
     // would only make the bar flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -19,8 +19,7 @@ wxBEGIN_EVENT_TABLE(CTovlinView, wxListView)
 wxEND_EVENT_TABLE()
 
 CTovlinView::CTovlinView(wxWindow* parent)
-    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL) {}
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL) {}
 
 void CTovlinView::OnInitialUpdate() {
     if (GetColumnCount() != 0) return;
@@ -40,8 +39,7 @@ void CTovlinView::ClearErrors() {
     m_errors.shrink_to_fit();
 }
 
-void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines,
-                           const Lines& textLines) {
+void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
     m_errors.push_back(DocRecord{number, kinds, tagNineLines, textLines});
     if (m_bBatch)
         ShowPendingRows();
@@ -86,7 +84,9 @@ wxString CTovlinView::RowText(long row, int column) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_errors.size()) return wxString();
     switch (column) {
         case 0: return wxString::Format(wxASCII_STR("%ld"), row + 1);
-        case 1: return wxString::Format(wxASCII_STR("%ld"), static_cast<long>(m_errors[static_cast<std::size_t>(row)].number));
+        case 1:
+            return wxString::Format(wxASCII_STR("%ld"),
+                                    static_cast<long>(m_errors[static_cast<std::size_t>(row)].number));
         case 2: return FromAnsi(ErrorTextAt(static_cast<std::size_t>(row)));
         default: return wxString();
     }

@@ -20,9 +20,7 @@ extern const std::string_view kTitleEndMarker;
 inline bool IsSeparator(std::string_view line) { return line == "$$"; }
 
 /// A tag line: at least two characters, "$" first, anything but "$" second.
-inline bool IsTagLine(std::string_view line) {
-    return line.size() >= 2 && line[0] == '$' && line[1] != '$';
-}
+inline bool IsTagLine(std::string_view line) { return line.size() >= 2 && line[0] == '$' && line[1] != '$'; }
 
 /// The field a tag line opens, or Field::None for an unrecognised tag.
 Field TagField(std::string_view tagLine);

@@ -30,8 +30,7 @@ bool BeginsWithConverted(std::string_view oem, std::string_view marker) {
 }
 
 bool IsTerminatorConverted(std::string_view oem) {
-    if (oem.size() == 3 && Conv(oem[0]) == '.' && Conv(oem[1]) == '.' && Conv(oem[2]) == '.')
-        return true;
+    if (oem.size() == 3 && Conv(oem[0]) == '.' && Conv(oem[1]) == '.' && Conv(oem[2]) == '.') return true;
     for (char c : oem)
         if (Conv(c) != ' ') return false;
     return true;
@@ -211,8 +210,7 @@ RecordScanner::Skip RecordScanner::CanSkip() const {
     return pastTitle ? Skip::AddText : Skip::None;
 }
 
-ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer,
-                   RecordDetail detail) {
+ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer, RecordDetail detail) {
     RecordScanner record(dict, detail);
     std::uint32_t count = 0;
     std::string_view line;

@@ -86,7 +86,7 @@ private:
     std::int32_t m_number = 0;
     std::vector<std::string> m_kinds;  // 1251, reused; the first m_kindCount are live
     std::size_t m_kindCount = 0;
-    std::string m_titleArena;          // " LINE " upper-cased 1251, one after another
+    std::string m_titleArena;  // " LINE " upper-cased 1251, one after another
     std::vector<std::size_t> m_titleEnds;
     // Field 9 and the text as raw 866 bytes with their line ends ("\n" or
     // "\r\n"), split only when a faulty record is built (Full detail only).

@@ -167,8 +167,7 @@ void CTovlinDoc::PumpWaitingMessages() {
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
     // Then the idle processing, where the enabling of the commands reaches
     // the toolbar.
-    for (int i = 0; i < kMaxIdleRounds && loop->ProcessIdle(); ++i) {
-    }
+    for (int i = 0; i < kMaxIdleRounds && loop->ProcessIdle(); ++i) {}
 }
 
 }  // namespace tovlin

@@ -29,9 +29,7 @@ wxEND_EVENT_TABLE()
 
 CTovlinDoc::CTovlinDoc() : CTovlinDoc(PathBeside(ExecutablePath(), "dict.dat")) {}
 
-CTovlinDoc::CTovlinDoc(std::string dictPath) : m_strDictPath(std::move(dictPath)) {
-    LoadDictionary();
-}
+CTovlinDoc::CTovlinDoc(std::string dictPath) : m_strDictPath(std::move(dictPath)) { LoadDictionary(); }
 
 CTovlinDoc::~CTovlinDoc() {
     if (m_bDictChanged) SaveDictionary();

@@ -174,7 +174,8 @@ TEST_F(AppShell, ThanksOnTheMenuBarRunsOnOneClickAndShowsItsPromptWhilePressed) 
     wxUIActionSimulator sim;
     sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
     sim.MouseDown();
-    EXPECT_TRUE(WaitFor("the thanks prompt in the status bar", [&] { return StatusText() == "Благодарность за полезные замечания и советы"; }));
+    EXPECT_TRUE(WaitFor("the thanks prompt in the status bar",
+                        [&] { return StatusText() == "Благодарность за полезные замечания и советы"; }));
     sim.MouseUp();
     EXPECT_TRUE(WaitFor("a help request", [&] { return !help.requests.empty(); }));
     EXPECT_EQ(help.requests, std::vector<std::string>{"thanks.htm"});
@@ -295,11 +296,11 @@ TEST_F(AppShell, EditAndPaneKeysDoNothing) {
         int command;
     };
     const Key keys[] = {
-        {'C', wxMOD_CONTROL, wxID_COPY},         {WXK_INSERT, wxMOD_CONTROL, wxID_COPY},
-        {'V', wxMOD_CONTROL, wxID_PASTE},        {WXK_INSERT, wxMOD_SHIFT, wxID_PASTE},
-        {'X', wxMOD_CONTROL, wxID_CUT},          {WXK_DELETE, wxMOD_SHIFT, wxID_CUT},
-        {'Z', wxMOD_CONTROL, wxID_UNDO},         {WXK_BACK, wxMOD_ALT, wxID_UNDO},
-        {WXK_F6, wxMOD_NONE, ID_NEXT_PANE},      {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
+        {'C', wxMOD_CONTROL, wxID_COPY},    {WXK_INSERT, wxMOD_CONTROL, wxID_COPY},
+        {'V', wxMOD_CONTROL, wxID_PASTE},   {WXK_INSERT, wxMOD_SHIFT, wxID_PASTE},
+        {'X', wxMOD_CONTROL, wxID_CUT},     {WXK_DELETE, wxMOD_SHIFT, wxID_CUT},
+        {'Z', wxMOD_CONTROL, wxID_UNDO},    {WXK_BACK, wxMOD_ALT, wxID_UNDO},
+        {WXK_F6, wxMOD_NONE, ID_NEXT_PANE}, {WXK_F6, wxMOD_SHIFT, ID_PREV_PANE},
     };
     AddRows(3);
     view->Select(1);
@@ -365,8 +366,8 @@ protected:
             if (auto* bitmap = wxDynamicCast(child, wxStaticBitmap)) icon = bitmap;
             if (auto* button = wxDynamicCast(child, wxButton)) ok = button;
         }
-        EXPECT_EQ(texts, (std::vector<std::string>{"Tovlin версия 1.1",
-                                                   "Поиск ошибок типа 1.5 в выгрузке базы документов"}));
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{"Tovlin версия 1.1", "Поиск ошибок типа 1.5 в выгрузке базы документов"}));
         EXPECT_TRUE(icon && icon->GetBitmap().GetSize() == wxSize(32, 32));
         EXPECT_TRUE(ok && ok->GetId() == wxID_OK && ok->GetLabel() == wxASCII_STR("OK"));
         EXPECT_TRUE(ok && dlg->GetDefaultItem() == ok);
@@ -377,9 +378,7 @@ private:
     wxWindow* m_owner;
 };
 
-TEST_F(AppShell, AboutBoxShowsIconNameVersionAndOk) {
-    wxTEST_DIALOG(Command(wxID_ABOUT), ExpectAbout(frame));
-}
+TEST_F(AppShell, AboutBoxShowsIconNameVersionAndOk) { wxTEST_DIALOG(Command(wxID_ABOUT), ExpectAbout(frame)); }
 
 CAboutDlg* ShownAboutBox() {
     for (wxWindow* top : wxTopLevelWindows)
@@ -428,7 +427,8 @@ TEST_F(AppShell, F1InADialogOpensTheBookAtItsDefaultPage) {
     dialog->Show();
     dialog->Raise();
     button->SetFocus();
-    ASSERT_TRUE(WaitFor("the dialog to show with focus on its button", [&] { return dialog->IsShownOnScreen() && wxWindow::FindFocus() == button; }));
+    ASSERT_TRUE(WaitFor("the dialog to show with focus on its button",
+                        [&] { return dialog->IsShownOnScreen() && wxWindow::FindFocus() == button; }));
     TypeKey(WXK_F1);
     EXPECT_EQ(help.requests, std::vector<std::string>{"contents"});
     dialog->Destroy();

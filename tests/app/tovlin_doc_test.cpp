@@ -134,19 +134,23 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         bool oldFileThere;
     };
     const Case cases[] = {
-        {"read-only dict.dat", [&] {
+        {"read-only dict.dat",
+         [&] {
              WriteFile(path, oldBytes);
              fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              return path;
-         }, true},
-        {"folder that takes no new file", [&] {
+         },
+         true},
+        {"folder that takes no new file",
+         [&] {
              WriteFile(path, oldBytes);
              // Root ignores the folder's permissions; a directory in the way of
              // the new file's temporary name refuses it all the same.
              if (::geteuid() == 0) fs::create_directory(path + ".tmp");
              fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
              return path;
-         }, true},
+         },
+         true},
         {"missing folder", [&] { return dir.File("gone/dict.dat"); }, false},
     };
     for (const Case& c : cases) {

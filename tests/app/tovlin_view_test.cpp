@@ -104,7 +104,8 @@ TEST_F(AppView, ColumnsFillTheWidthOnceAndKeepTheirWidths) {
     EXPECT_EQ(widths[2], view->GetClientSize().x - 140);
 
     frame->SetSize(frame->GetSize() + wxSize(200, 50));
-    EXPECT_TRUE(WaitFor("the view to widen", [&] { return view->GetClientSize().x >= widths[0] + widths[1] + widths[2] + 150; }));
+    EXPECT_TRUE(WaitFor("the view to widen",
+                        [&] { return view->GetClientSize().x >= widths[0] + widths[1] + widths[2] + 150; }));
     view->OnInitialUpdate();
     EXPECT_EQ(view->GetColumnCount(), 3);
     for (int column = 0; column < 3; ++column) EXPECT_EQ(view->GetColumnWidth(column), widths[column]);
@@ -116,9 +117,8 @@ TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
     for (int i = 0; i < count; ++i) view->AddError(i * 3 - 7, kinds, {}, {});
     ASSERT_EQ(view->GetItemCount(), count);
     EXPECT_EQ(view->GetTopItem(), 0);
-    EXPECT_EQ(Shown(count - 1),
-              (std::vector<std::string>{"200000", std::to_string((count - 1) * 3 - 7),
-                                        "Не найден вид документа \"Распоряжение\""}));
+    EXPECT_EQ(Shown(count - 1), (std::vector<std::string>{"200000", std::to_string((count - 1) * 3 - 7),
+                                                          "Не найден вид документа \"Распоряжение\""}));
     view->EnsureVisible(count - 1);
     Flush();
     EXPECT_GT(view->GetTopItem(), count - 100);

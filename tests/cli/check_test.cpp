@@ -204,11 +204,9 @@ TEST(Check, ReportNeverOverwritesAnInput) {
         const std::string exportCopy = dir.Write("export.txt", ReadFileBytes(kSample));
         const std::string dictCopy = dir.Write("dict.dat", ReadFileBytes(kDict));
         const std::string kindsCopy = dir.Write("kinds.txt", ReadFileBytes(kKindsDos));
-        const Result r =
-            Check({"--dict", dictCopy, "--kinds", kindsCopy, "--report", dir.File(c.report), exportCopy});
+        const Result r = Check({"--dict", dictCopy, "--kinds", kindsCopy, "--report", dir.File(c.report), exportCopy});
         EXPECT_EQ(r.status, 2) << c.name;
-        EXPECT_EQ(r.err, "tovlin-check: файл отчета совпадает с входным файлом " + dir.File(c.report) + "\n")
-            << c.name;
+        EXPECT_EQ(r.err, "tovlin-check: файл отчета совпадает с входным файлом " + dir.File(c.report) + "\n") << c.name;
         EXPECT_TRUE(ReadFileBytes(exportCopy) == ReadFileBytes(kSample)) << c.name << ": the export changed";
         EXPECT_TRUE(ReadFileBytes(dictCopy) == ReadFileBytes(kDict)) << c.name << ": the dictionary changed";
         EXPECT_TRUE(ReadFileBytes(kindsCopy) == ReadFileBytes(kKindsDos)) << c.name << ": the kinds file changed";

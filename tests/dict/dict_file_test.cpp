@@ -47,7 +47,9 @@ std::string B(std::initializer_list<int> bytes) {
     return s;
 }
 
-std::string LE32(std::uint32_t v) { return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+std::string LE32(std::uint32_t v) {
+    return B({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
+}
 
 /// One entry in the shortest single-byte form.
 std::string Entry(const std::string& text) {
@@ -98,8 +100,16 @@ TEST(DictFile, RoundTripKeepsEntriesAndOrder) {
     std::string allBytes;
     for (int b = 1; b < 256; ++b) allBytes += static_cast<char>(b);
     const std::vector<std::string> entries = {
-        Cp1251("приказ"), Cp1251("ПРИКАЗ"), Cp1251("приказ"), "", " padded ", allBytes,
-        std::string(254, 'a'), std::string(255, 'b'), std::string(65533, 'c'), std::string(65534, 'd'),
+        Cp1251("приказ"),
+        Cp1251("ПРИКАЗ"),
+        Cp1251("приказ"),
+        "",
+        " padded ",
+        allBytes,
+        std::string(254, 'a'),
+        std::string(255, 'b'),
+        std::string(65533, 'c'),
+        std::string(65534, 'd'),
         std::string(70000, 'e'),
     };
     std::string bytes = LE32(static_cast<std::uint32_t>(entries.size()));
@@ -121,8 +131,8 @@ TEST(DictFile, RoundTripKeepsEntriesAndOrder) {
 TEST(DictFile, LoadsTheOtherStringForms) {
     TempDir dir;
     const std::string bytes = LE32(3) + B({0xFF, 0xFE, 0xFF, 0x02, 0x1F, 0x04, 0x30, 0x04}) +  // "Па" in UTF-16
-                              B({0xFF, 0xFF, 0xFF}) + LE32(0xFFFFFFFF) + LE32(2) + LE32(0) + "ab" +
-                              B({0x04}) + std::string("x\0yz", 4);
+                              B({0xFF, 0xFF, 0xFF}) + LE32(0xFFFFFFFF) + LE32(2) + LE32(0) + "ab" + B({0x04}) +
+                              std::string("x\0yz", 4);
     Loaded r = Load(dir.Write("dict.dat", bytes));
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.entries, (std::vector<std::string>{Cp1251("Па"), "ab", "x"}));
@@ -142,8 +152,10 @@ TEST(DictFile, DamagedFilesKeepWhatWasReadBefore) {
         {"count without entries", LE32(1), false, {}},
         {"cut in the middle of an entry", LE32(3) + Entry(prikaz) + B({0x0D}) + "ABCD", false, {prikaz}},
         {"absurd count", LE32(0xFFFFFFFF) + Entry("A") + Entry("B") + Entry("C"), false, {"A", "B", "C"}},
-        {"length prefix larger than the file", LE32(2) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x7FFFFFF0) + "xyz",
-         false, {"A"}},
+        {"length prefix larger than the file",
+         LE32(2) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x7FFFFFF0) + "xyz",
+         false,
+         {"A"}},
         {"bytes after the last entry are not read", LE32(1) + Entry("A") + "garbage", true, {"A"}},
     };
     TempDir dir;
@@ -174,8 +186,10 @@ TEST(DictFile, LoadsThroughAPipe) {
     };
     const Case cases[] = {
         {"sound", LE32(2) + Entry("A") + Entry("BC"), true, {"A", "BC"}},
-        {"absurd count and length", LE32(0xFFFFFFFF) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x10000000) + "xyz",
-         false, {"A"}},
+        {"absurd count and length",
+         LE32(0xFFFFFFFF) + Entry("A") + B({0xFF, 0xFF, 0xFF}) + LE32(0x10000000) + "xyz",
+         false,
+         {"A"}},
     };
     for (const auto& c : cases) {
         int fds[2];

@@ -52,9 +52,11 @@ TEST(DictImport, ReadImportFile) {
     };
     const Case cases[] = {
         {"windows, CR LF", Cp1251("Приказ\r\n  ёлка \r\n"), ImportEncoding::Windows, Cp1251Lines({"ПРИКАЗ", "ЁЛКА"})},
-        {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos, Cp1251Lines({"ПРИКАЗ", "", "", "ЁЛКА"})},
+        {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos,
+         Cp1251Lines({"ПРИКАЗ", "", "", "ЁЛКА"})},
         {"last line without line end", Cp866("Указ\r\nАкт"), ImportEncoding::Dos, Cp1251Lines({"УКАЗ", "АКТ"})},
-        {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos, Cp1251Lines({"УКАЗ", "АКТ"})},
+        {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos,
+         Cp1251Lines({"УКАЗ", "АКТ"})},
         {"empty file", "", ImportEncoding::Dos, {}},
         // Not converted: the 866 bytes of "приказ" only go through 1251 casing.
         {"dos bytes read as windows", Cp866("приказ\r\n"), ImportEncoding::Windows, {"\xAF\xC0\xA8\xAA\xA0\xA7"}},

@@ -77,7 +77,8 @@ TEST(StringDict, SortIsByUnsignedBytesPrefixFirst) {
         dict.Add(Cp1251(s));
     dict.Sort();
     // Digits and Latin before Cyrillic; Ё (0xA8) and № (0xB9) before А (0xC0).
-    EXPECT_EQ(dict.Entries(), Cp1251Lines({"", "123", "ACT", "ORDER", "ЁЛКА", "№ 5", "АКТ", "ПРИКАЗ", "ПРИКАЗЫ", "ЯЗЫК"}));
+    EXPECT_EQ(dict.Entries(),
+              Cp1251Lines({"", "123", "ACT", "ORDER", "ЁЛКА", "№ 5", "АКТ", "ПРИКАЗ", "ПРИКАЗЫ", "ЯЗЫК"}));
 }
 
 TEST(StringDict, RemoveAtAndRemoveAll) {

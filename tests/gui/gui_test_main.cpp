@@ -42,11 +42,10 @@ wxIMPLEMENT_APP_NO_MAIN(GuiTestApp);
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // A failed wx assertion is a failed test, not a dialog waiting for a click.
-    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
-                          const wxString& msg) {
-        ADD_FAILURE_AT(file.utf8_string().c_str(), line)
-            << "wx assertion failed in " << func.utf8_string() << ": " << cond.utf8_string() << " "
-            << msg.utf8_string();
-    });
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            ADD_FAILURE_AT(file.utf8_string().c_str(), line) << "wx assertion failed in " << func.utf8_string() << ": "
+                                                             << cond.utf8_string() << " " << msg.utf8_string();
+        });
     return wxEntry(argc, argv);
 }

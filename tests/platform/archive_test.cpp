@@ -17,8 +17,12 @@ std::string B(std::initializer_list<int> bytes) {
 }
 
 std::string LE16(std::uint16_t v) { return B({v & 0xFF, v >> 8}); }
-std::string LE32(std::uint32_t v) { return LE16(static_cast<std::uint16_t>(v)) + LE16(static_cast<std::uint16_t>(v >> 16)); }
-std::string LE64(std::uint64_t v) { return LE32(static_cast<std::uint32_t>(v)) + LE32(static_cast<std::uint32_t>(v >> 32)); }
+std::string LE32(std::uint32_t v) {
+    return LE16(static_cast<std::uint16_t>(v)) + LE16(static_cast<std::uint16_t>(v >> 16));
+}
+std::string LE64(std::uint64_t v) {
+    return LE32(static_cast<std::uint32_t>(v)) + LE32(static_cast<std::uint32_t>(v >> 32));
+}
 
 /// UTF-16LE of ASCII and Cyrillic letters given in UTF-8 (test-side, apart
 /// from the core's tables).
@@ -82,12 +86,12 @@ TEST(Archive, ReadsTheOtherStringForms) {
     const std::string wideLong(300, 'y');
     const Case cases[] = {
         {"UTF-16, one-byte length", B({0xFF, 0xFE, 0xFF, 0x06}) + Utf16("Приказ"), Cp1251("Приказ")},
-        {"UTF-16, Ё and ё", B({0xFF, 0xFE, 0xFF, 0x04}) + Utf16("Ёлка") , Cp1251("Ёлка")},
+        {"UTF-16, Ё and ё", B({0xFF, 0xFE, 0xFF, 0x04}) + Utf16("Ёлка"), Cp1251("Ёлка")},
         {"UTF-16, 16-bit length", B({0xFF, 0xFE, 0xFF, 0xFF}) + LE16(300) + Utf16(wideLong), wideLong},
         {"UTF-16, 32-bit length", B({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}) + LE32(2) + Utf16("ок"), Cp1251("ок")},
         {"UTF-16, a character 1251 lacks", B({0xFF, 0xFE, 0xFF, 0x03}) + Utf16("a") + LE16(0x4E2D) + Utf16("b"), "a?b"},
-        {"UTF-16, a surrogate pair is one character", B({0xFF, 0xFE, 0xFF, 0x04}) + Utf16("a") + LE16(0xD83D) + LE16(0xDE00) + Utf16("b"),
-         "a?b"},
+        {"UTF-16, a surrogate pair is one character",
+         B({0xFF, 0xFE, 0xFF, 0x04}) + Utf16("a") + LE16(0xD83D) + LE16(0xDE00) + Utf16("b"), "a?b"},
         {"UTF-16, cut at NUL", B({0xFF, 0xFE, 0xFF, 0x03}) + Utf16("a") + LE16(0) + Utf16("b"), "a"},
         {"8-byte length", B({0xFF, 0xFF, 0xFF}) + LE32(0xFFFFFFFF) + LE64(3) + "abc", "abc"},
         {"8-byte length, empty", B({0xFF, 0xFF, 0xFF}) + LE32(0xFFFFFFFF) + LE64(0), ""},
@@ -153,7 +157,8 @@ TEST(Archive, ManyStringsAcrossTheBufferEdge) {
     std::vector<std::string> texts;
     std::string expected;
     for (int i = 0; i < 400; ++i) {
-        std::string t(static_cast<std::size_t>((i * 37) % 300 + (i % 50 == 0 ? 5000 : 0)), static_cast<char>('a' + i % 26));
+        std::string t(static_cast<std::size_t>((i * 37) % 300 + (i % 50 == 0 ? 5000 : 0)),
+                      static_cast<char>('a' + i % 26));
         texts.push_back(t);
         expected += Written(t);
     }

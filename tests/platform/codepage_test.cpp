@@ -66,8 +66,12 @@ TEST(CodePage, OemConversionOfBlocksMatchesTheTable) {
     const auto pick = [&]() -> unsigned char {
         switch (rng() % 10) {
             case 0: return static_cast<unsigned char>(rng() % 256);
-            case 1: case 2: case 3: return static_cast<unsigned char>(rng() % 128);
-            case 4: case 5: case 6: return static_cast<unsigned char>(0x80 + rng() % 0x30);
+            case 1:
+            case 2:
+            case 3: return static_cast<unsigned char>(rng() % 128);
+            case 4:
+            case 5:
+            case 6: return static_cast<unsigned char>(0x80 + rng() % 0x30);
             default: return static_cast<unsigned char>(0xE0 + rng() % 0x10);
         }
     };
@@ -151,10 +155,8 @@ TEST(CodePage, StringCasing) {
 }
 
 TEST(CodePage, AnsiToUtf8AndBack) {
-    EXPECT_EQ(AnsiToUtf8(Cp1251("Не найден вид документа \"Ёлка\" №1")),
-              "Не найден вид документа \"Ёлка\" №1");
-    EXPECT_EQ(Utf8ToAnsi("Не найден вид документа \"Ёлка\" №1"),
-              Cp1251("Не найден вид документа \"Ёлка\" №1"));
+    EXPECT_EQ(AnsiToUtf8(Cp1251("Не найден вид документа \"Ёлка\" №1")), "Не найден вид документа \"Ёлка\" №1");
+    EXPECT_EQ(Utf8ToAnsi("Не найден вид документа \"Ёлка\" №1"), Cp1251("Не найден вид документа \"Ёлка\" №1"));
 
     // Every byte but the one 1251 leaves unassigned survives the round trip,
     // NUL and control bytes included.
@@ -172,11 +174,17 @@ TEST(CodePage, Utf8ToAnsiMarksWhatItCannotShow) {
         const char* why;
     };
     const Case cases[] = {
-        {"a\xE4\xB8\xAD" "b", "a?b", "a character 1251 lacks"},
+        {"a\xE4\xB8\xAD"
+         "b",
+         "a?b", "a character 1251 lacks"},
         {"\xF0\x9F\x98\x80", "?", "a character beyond 16 bits"},
-        {"a\x80" "b", "a?b", "a stray continuation byte"},
+        {"a\x80"
+         "b",
+         "a?b", "a stray continuation byte"},
         {"a\xD0", "a?", "a sequence cut at the end"},
-        {"\xD0" "A", "?A", "a lead byte without its continuation"},
+        {"\xD0"
+         "A",
+         "?A", "a lead byte without its continuation"},
         {std::string("x\0y", 3), std::string("x\0y", 3), "NUL"},
     };
     for (const auto& c : cases) EXPECT_EQ(Utf8ToAnsi(c.utf8), c.ansi) << c.why;
@@ -188,8 +196,7 @@ TEST(CodePage, TrimSpaces) {
         const char* out;
     };
     const Case cases[] = {
-        {"  a b  ", "a b"}, {"   ", ""},       {"", ""},
-        {"\ta\t", "\ta\t"}, {" \t a ", "\t a"}, {"a  b", "a  b"},
+        {"  a b  ", "a b"}, {"   ", ""}, {"", ""}, {"\ta\t", "\ta\t"}, {" \t a ", "\t a"}, {"a  b", "a  b"},
     };
     for (const auto& c : cases) {
         std::string s = c.in;
@@ -204,15 +211,12 @@ TEST(CodePage, CompareBytesIsUnsignedAndPrefixFirst) {
         int sign;
     };
     const Case cases[] = {
-        {"", "", 0},
-        {"", "a", -1},
-        {"ABC", "ABC", 0},
-        {"ПРИКАЗ", "ПРИКАЗЫ", -1},
-        {"z", "\xC0", -1},        // Latin before Cyrillic
-        {"\xA8", "\xC0", -1},     // Ё before А
-        {"\x7F", "\x80", -1},     // would flip with signed char
-        {"\xFF", "\x01", 1},
-        {std::string("a\0b", 3), "a", 1},
+        {"", "", 0},          {"", "a", -1},
+        {"ABC", "ABC", 0},    {"ПРИКАЗ", "ПРИКАЗЫ", -1},
+        {"z", "\xC0", -1},     // Latin before Cyrillic
+        {"\xA8", "\xC0", -1},  // Ё before А
+        {"\x7F", "\x80", -1},  // would flip with signed char
+        {"\xFF", "\x01", 1},  {std::string("a\0b", 3), "a", 1},
     };
     for (const auto& c : cases) {
         const int r = CompareBytes(c.a, c.b);

@@ -45,9 +45,18 @@ const std::vector<LineCase>& LineCases() {
         {"one empty line", "\n", {""}},
         {"empty lines", "\n\r\n\n", {"", "", ""}},
         {"empty line between", "a\n\nb\n", {"a", "", "b"}},
-        {"Ctrl+Z inside a line", "ab\x1A" "cd\nef\n", {"ab"}},
-        {"Ctrl+Z after a line end", "ab\n\x1A" "cd\n", {"ab"}},
-        {"Ctrl+Z first", "\x1A" "ab\n", {}},
+        {"Ctrl+Z inside a line",
+         "ab\x1A"
+         "cd\nef\n",
+         {"ab"}},
+        {"Ctrl+Z after a line end",
+         "ab\n\x1A"
+         "cd\n",
+         {"ab"}},
+        {"Ctrl+Z first",
+         "\x1A"
+         "ab\n",
+         {}},
         {"Ctrl+Z last", "ab\n\x1A", {"ab"}},
         {"CR before Ctrl+Z stays", "ab\r\x1A\n", {"ab\r"}},
         {"NUL bytes kept", std::string("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
@@ -67,8 +76,8 @@ TEST(LineReader, SameLinesAtEveryBufferEdge) {
         for (std::size_t buffer = 1; buffer <= 8; ++buffer)
             for (std::size_t chunk = 1; chunk <= 8; ++chunk) {
                 const auto lines = ReadAll(c.input, buffer, chunk);
-                EXPECT_EQ(lines, c.lines) << c.name << ", buffer " << buffer << ", chunk " << chunk << ": "
-                                          << Show(lines);
+                EXPECT_EQ(lines, c.lines)
+                    << c.name << ", buffer " << buffer << ", chunk " << chunk << ": " << Show(lines);
             }
 }
 
@@ -149,13 +158,14 @@ TEST(LineReader, SkipToLineStartingWith) {
         {"Ctrl+Z inside a skipped line", "ab\x1A\n$b\n", false, "ab", ""},
     };
     for (const auto& c : cases)
-        for (std::size_t buffer : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, LineReader::kDefaultBuffer})
+        for (std::size_t buffer :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, LineReader::kDefaultBuffer})
             for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{4}, SIZE_MAX}) {
                 MemorySource source(c.input, chunk);
                 LineReader reader(source, buffer);
                 std::string skipped;
-                const std::string where = std::string(c.name) + ", buffer " + std::to_string(buffer) + ", chunk " +
-                                          std::to_string(chunk);
+                const std::string where =
+                    std::string(c.name) + ", buffer " + std::to_string(buffer) + ", chunk " + std::to_string(chunk);
                 EXPECT_EQ(reader.SkipToLineStartingWith('$', &skipped), c.found) << where;
                 EXPECT_EQ(skipped, c.skipped) << where;
                 EXPECT_EQ(reader.Position(), c.skipped.size()) << where;

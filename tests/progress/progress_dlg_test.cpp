@@ -138,13 +138,10 @@ TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
         int bar;
     };
     const Case cases[] = {
-        {1000, 250, 10, 20, "00:10", "00:29", 25},
-        {1000, 500, 4000, 30, "1:06:40", "66:39", 50},
-        {1000, 0, 59, 0, "00:59", "00:00", 0},
-        {1000, 0, 3600, 0, "1:00:00", "00:00", 0},
-        {1000, 0, 3725, 0, "1:02:05", "00:00", 0},
-        {1000, 370, 60, 10, "01:00", "01:41", 37},
-        {0, 0, 5, 0, "00:05", "00:00", 0},        // an empty file
+        {1000, 250, 10, 20, "00:10", "00:29", 25}, {1000, 500, 4000, 30, "1:06:40", "66:39", 50},
+        {1000, 0, 59, 0, "00:59", "00:00", 0},     {1000, 0, 3600, 0, "1:00:00", "00:00", 0},
+        {1000, 0, 3725, 0, "1:02:05", "00:00", 0}, {1000, 370, 60, 10, "01:00", "01:41", 37},
+        {0, 0, 5, 0, "00:05", "00:00", 0},          // an empty file
         {100, 150, 10, 40, "00:10", "00:00", 150},  // a file that grew while read
     };
     for (const Case& c : cases) {
@@ -182,7 +179,8 @@ TEST_F(ProgressDlgTest, TimerOneTicksOnItsOwn) {
     });
     dlg.m_nDocuments = 10;
     s_now += 7;
-    EXPECT_TRUE(WaitFor("the elapsed time 00:07", [&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
+    EXPECT_TRUE(WaitFor("the elapsed time 00:07",
+                        [&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
     EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("10"));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CProgressDlg::kIdTimer);

@@ -6,8 +6,8 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 
-#include "tests/support/gui_test.h"
 #include "tests/progress/screen_grab.h"
+#include "tests/support/gui_test.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(TextProgressTest, FilledWidthTruncatesTowardZero) {
         int width, pos, filled;
     };
     const Case cases[] = {
-        {200, 50, 100}, {150, 1, 1},   {150, 0, 0},    {150, 66, 99},
+        {200, 50, 100}, {150, 1, 1},     {150, 0, 0},     {150, 66, 99},
         {150, 67, 100}, {150, 100, 150}, {150, 130, 150}, {150, -5, 0},
     };
     for (const Case& c : cases) {
@@ -231,12 +231,8 @@ TEST_F(TextProgressTest, GetWindowTextCopiesIntoTheCallersBuffer) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0123456789", 4, 3, "012"},
-        {"0123456789", 11, 10, "0123456789"},
-        {"0123456789", 20, 10, "0123456789"},
-        {"0123456789", 1, 0, ""},
-        {"0123456789", 0, 0, nullptr},
-        {"", 4, 0, ""},
+        {"0123456789", 4, 3, "012"}, {"0123456789", 11, 10, "0123456789"}, {"0123456789", 20, 10, "0123456789"},
+        {"0123456789", 1, 0, ""},    {"0123456789", 0, 0, nullptr},        {"", 4, 0, ""},
         {"Обработка", 4, 3, "Обр"},
     };
     for (const Case& c : cases) {
@@ -248,7 +244,8 @@ TEST_F(TextProgressTest, GetWindowTextCopiesIntoTheCallersBuffer) {
         if (c.expected) {
             EXPECT_EQ(wxString(buffer), wxString::FromUTF8(c.expected));
         }
-        for (int i = std::max(c.size, c.copied + 1); i < 32; ++i) ASSERT_EQ(buffer[i], wxT('#')) << "beyond the buffer at " << i;
+        for (int i = std::max(c.size, c.copied + 1); i < 32; ++i)
+            ASSERT_EQ(buffer[i], wxT('#')) << "beyond the buffer at " << i;
         if (!c.expected) {
             EXPECT_EQ(buffer[0], wxT('#'));
         }

@@ -45,8 +45,8 @@ std::string Export(std::initializer_list<std::string> lines, std::string_view eo
 
 /// A record whose title does not name its only kind, "Приказ".
 std::string Faulty(const std::string& number, std::string_view eol = "\r\n") {
-    return Export({"$0", number, "$5", "Приказ", "$9", "2019", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст."},
-                  eol);
+    return Export(
+        {"$0", number, "$5", "Приказ", "$9", "2019", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст."}, eol);
 }
 
 /// A record whose title names its kind.
@@ -95,10 +95,9 @@ TEST(ScanEngine, CallOrder) {
     Recorder rec;
     EXPECT_EQ(Scan(input, dict, rec), ScanResult::Completed);
     const Events expected = {
-        "fault 1", "closed 1 at " + std::to_string(ends[0]),
-        "closed 2 at " + std::to_string(ends[1]),
-        "fault 3", "closed 3 at " + std::to_string(ends[2]),
-        "end", "fault 4",
+        "fault 1", "closed 1 at " + std::to_string(ends[0]), "closed 2 at " + std::to_string(ends[1]),
+        "fault 3", "closed 3 at " + std::to_string(ends[2]), "end",
+        "fault 4",
     };
     EXPECT_EQ(rec.events, expected);
 }
@@ -113,15 +112,19 @@ TEST(ScanEngine, RecordBoundaries) {
     const Case cases[] = {
         {"empty input", "", {"end"}},
         {"no separator: one record judged at the end", Faulty("7"), {"end", "fault 7"}},
-        {"no separator, LF only, no last line end", Faulty("7", "\n").substr(0, Faulty("7", "\n").size() - 1),
+        {"no separator, LF only, no last line end",
+         Faulty("7", "\n").substr(0, Faulty("7", "\n").size() - 1),
          {"end", "fault 7"}},
-        {"ends with a separator", Faulty("7", "\n") + "$$\n", {"fault 7", "closed 1 at " + std::to_string(Faulty("7", "\n").size() + 3), "end"}},
+        {"ends with a separator",
+         Faulty("7", "\n") + "$$\n",
+         {"fault 7", "closed 1 at " + std::to_string(Faulty("7", "\n").size() + 3), "end"}},
         {"empty records are counted", "$$\n$$\n", {"closed 1 at 3", "closed 2 at 6", "end"}},
         {"separator without line end", "$$", {"closed 1 at 2", "end"}},
         {"separator with a trailing space is content", Faulty("7", "\n") + "$$ \n", {"end", "fault 7"}},
         {"three dollars are content", Faulty("7", "\n") + "$$$\n", {"end", "fault 7"}},
         {"separator CR CR LF is content", Faulty("7", "\n") + "$$\r\r\n", {"end", "fault 7"}},
-        {"Ctrl+Z ends the input", Faulty("7", "\n") + "$$\n\x1A" + Faulty("8", "\n") + "$$\n",
+        {"Ctrl+Z ends the input",
+         Faulty("7", "\n") + "$$\n\x1A" + Faulty("8", "\n") + "$$\n",
          {"fault 7", "closed 1 at " + std::to_string(Faulty("7", "\n").size() + 3), "end"}},
         {"an empty line after the last separator is a record", "$$\n\n", {"closed 1 at 3", "end"}},
     };
@@ -145,13 +148,14 @@ TEST(ScanEngine, CancelStopsAtOnce) {
 
 TEST(ScanEngine, DetailOfTheReportedRecord) {
     const auto dict = MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ"});
-    const std::string input =
-        Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18", "Вступление", kTitleStartUtf8,
-                "О ПОРЯДКЕ", "", kTitleEnd, "Текст.", "..."}) +
-        "$$\r\n" + Export({"$0", "513", "$5", "Приказ", "$18", kTitleStartUtf8, "О ДРУГОМ"});
-    const DocRecord first{512, {Cp1251("Приказ"), Cp1251("Постановление")}, {"2019", "x"},
-                          {Cp1251("Вступление"), Cp1251(kTitleStartUtf8), Cp1251("О ПОРЯДКЕ"), "",
-                           Cp1251(kTitleEnd), Cp1251("Текст."), "..."}};
+    const std::string input = Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18",
+                                      "Вступление", kTitleStartUtf8, "О ПОРЯДКЕ", "", kTitleEnd, "Текст.", "..."}) +
+                              "$$\r\n" + Export({"$0", "513", "$5", "Приказ", "$18", kTitleStartUtf8, "О ДРУГОМ"});
+    const DocRecord first{512,
+                          {Cp1251("Приказ"), Cp1251("Постановление")},
+                          {"2019", "x"},
+                          {Cp1251("Вступление"), Cp1251(kTitleStartUtf8), Cp1251("О ПОРЯДКЕ"), "", Cp1251(kTitleEnd),
+                           Cp1251("Текст."), "..."}};
     const DocRecord second{513, {Cp1251("Приказ")}, {}, {Cp1251(kTitleStartUtf8), Cp1251("О ДРУГОМ")}};
 
     Recorder full;
@@ -180,8 +184,7 @@ TEST(ScanEngine, MarkersDrawnWithBoxCharacters) {
     const Case cases[] = {
         {"box markers, kind not named", Export({"$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end}), true},
         {"box markers, kind named", Export({"$5", "Приказ", "$18", start, "ПРИКАЗ", end}), false},
-        {"named only after the end marker", Export({"$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end, "ПРИКАЗ"}),
-         true},
+        {"named only after the end marker", Export({"$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end, "ПРИКАЗ"}), true},
         {"marker with a tail", Export({"$5", "Приказ", "$18", start + " tail", "О ПОРЯДКЕ", end}), true},
         {"no start marker", Export({"$5", "Приказ", "$18", " " + start, "О ПОРЯДКЕ", end}), false},
     };
@@ -216,9 +219,9 @@ std::vector<std::string> SplitLines(std::string_view input) {
 }
 
 struct Reference {
-    std::vector<Lines> records;            // 1251 lines of every record
+    std::vector<Lines> records;                    // 1251 lines of every record
     std::vector<std::optional<DocRecord>> faults;  // ParseRecord's record where faulty
-    std::uint32_t closed = 0;              // records closed by "$$"
+    std::uint32_t closed = 0;                      // records closed by "$$"
 };
 
 Reference Judge(std::string_view input, const CStringDict& dict) {
@@ -289,9 +292,8 @@ std::string ShowRecord(const DocRecord& r) {
            ShowRecord(r.tagNineLines) + "  text\n" + ShowRecord(r.textLines);
 }
 
-void ExpectSameAsReference(std::string_view input, const Reference& ref, const CStringDict& dict,
-                           RecordDetail detail, std::size_t buffer = LineReader::kDefaultBuffer,
-                           std::size_t chunk = SIZE_MAX) {
+void ExpectSameAsReference(std::string_view input, const Reference& ref, const CStringDict& dict, RecordDetail detail,
+                           std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX) {
     FaultsByRecord got;
     MemorySource source(input, chunk);
     LineReader reader(source, buffer);
@@ -330,23 +332,44 @@ public:
         m_starts = {"\x04\x04" + zag + dash, "\x04\x04" + zag + box, "\x04\x04" + zag + dash + Cp866(" хвост"),
                     "\x04\x04" + zag + box.substr(0, 30) + dash.substr(0, 31)};
         m_ends = {"\x04\x04!!!" + dash, "\x04\x04!!!" + box, "\x04\x04!!!" + dash + "xyz"};
-        m_oddMarkers = {" \x04\x04" + zag + dash,          "\x04\x04" + zag + dash.substr(1),
-                        "\x04\x04" + zag + dash.substr(1) + "X", "\x04\x04!!!" + dash.substr(1),
-                        "\x04\x04!!!" + dash.substr(1) + "X",   "\x04\x04" + Cp866("заг") + dash};
+        m_oddMarkers = {" \x04\x04" + zag + dash,
+                        "\x04\x04" + zag + dash.substr(1),
+                        "\x04\x04" + zag + dash.substr(1) + "X",
+                        "\x04\x04!!!" + dash.substr(1),
+                        "\x04\x04!!!" + dash.substr(1) + "X",
+                        "\x04\x04" + Cp866("заг") + dash};
         for (const char* s : {"$0", "$5", "$9", "$18", "$05", "$18a", "$ 5", "$5 X", "$5 ПРИКАЗ", "$18 Текст",
                               "$0 номер", "$", "$$$", "$$ ", "$ ", "$1", "$180", "$5\t"})
             m_tags.push_back(Cp866(s));
         for (const char* s : {"...", "", "   ", " ", "\t", "....", " ...", ".. ."}) m_terminators.push_back(s);
         for (const char* s : {"101", " 7", "-3", "+12", "12a", "abc", "99999999999", "-99999999999", "0"})
             m_numbers.push_back(s);
-        for (const char* s : {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление",
-                              "постановление", "Письмо", "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА",
-                              "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ"})
+        for (const char* s :
+             {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление", "постановление", "Письмо",
+              "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА", "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ"})
             m_kinds.push_back(Cp866(s));
-        for (const char* s : {"ПРИКАЗ МИНИСТЕРСТВА", "о порядке", "ПРИКАЗЕ", "ПРИКАЗ:", "(приказ)", "О  ВНЕСЕНИИ",
-                              "о внесении изменений", "Ёлка новогодняя", "ЁЛКА", "елка", "УКАЗАНИЕ", "указ",
-                              "постановление правительства", "ПИСЬМО", "приказ", "Приказ и постановление", "О",
-                              "ВНЕСЕНИИ", "распоряжение", "  ПРИКАЗ  ", "\tПРИКАЗ", "ПРИКАЗ\t"})
+        for (const char* s : {"ПРИКАЗ МИНИСТЕРСТВА",
+                              "о порядке",
+                              "ПРИКАЗЕ",
+                              "ПРИКАЗ:",
+                              "(приказ)",
+                              "О  ВНЕСЕНИИ",
+                              "о внесении изменений",
+                              "Ёлка новогодняя",
+                              "ЁЛКА",
+                              "елка",
+                              "УКАЗАНИЕ",
+                              "указ",
+                              "постановление правительства",
+                              "ПИСЬМО",
+                              "приказ",
+                              "Приказ и постановление",
+                              "О",
+                              "ВНЕСЕНИИ",
+                              "распоряжение",
+                              "  ПРИКАЗ  ",
+                              "\tПРИКАЗ",
+                              "ПРИКАЗ\t"})
             m_titles.push_back(Cp866(s));
         m_titles.push_back(std::string(12, '\xC4'));
         m_titles.push_back(std::string("\xC4\xC4 ") + Cp866("УКАЗ") + " \xC4\xC4");
@@ -436,8 +459,8 @@ TEST(ScanEngineBadInput, NulBytes) {
     const std::string input = Export({"$0", "1" + nul + "2", "$5", "Приказ", "Приказ" + nul, "$18", kTitleStartUtf8,
                                       "О" + nul + "ПОРЯДКЕ", kTitleEnd}) +
                               "$$\r\n" + nul + "\r\n$" + nul + "\r\n" +
-                              Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + " УКАЗ " + nul, kTitleEnd}) + "$$\r\n" +
-                              Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + "УКАЗ" + nul, kTitleEnd});
+                              Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + " УКАЗ " + nul, kTitleEnd}) +
+                              "$$\r\n" + Export({"$5", "Указ", "$18", kTitleStartUtf8, nul + "УКАЗ" + nul, kTitleEnd});
     ExpectSameAsReference(input, Judge(input, dict), dict, RecordDetail::Full);
     Recorder rec;
     Scan(input, dict, rec);

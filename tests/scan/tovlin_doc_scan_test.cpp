@@ -61,8 +61,9 @@ protected:
 
     /// Runs File > Open choosing `path` and expects the closing count.
     void ScanExpecting(const std::string& path, int errors) {
-        wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
-                      ExpectMessage("Найдено " + std::to_string(errors) + " ошибок типа 1.5", wxICON_INFORMATION, frame));
+        wxTEST_DIALOG(
+            Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+            ExpectMessage("Найдено " + std::to_string(errors) + " ошибок типа 1.5", wxICON_INFORMATION, frame));
     }
 
     /// Runs File > Open choosing `path` and expects no message at all.

@@ -16,8 +16,7 @@ namespace tovlin::test {
 
 /// Lets waiting events through until `done` holds or `timeoutMs` passes.
 /// Fails, naming `what` it waited for, when time runs out.
-inline ::testing::AssertionResult WaitFor(const char* what, const std::function<bool()>& done,
-                                          long timeoutMs = 5000) {
+inline ::testing::AssertionResult WaitFor(const char* what, const std::function<bool()>& done, long timeoutMs = 5000) {
     const wxLongLong until = wxGetLocalTimeMillis() + timeoutMs;
     for (;;) {
         wxTheApp->Yield(true);

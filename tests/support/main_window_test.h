@@ -142,7 +142,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         doc = frame->GetDocument();
         view = frame->GetActiveView();
-        ASSERT_TRUE(WaitFor("the main window to show and take focus", [&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
+        ASSERT_TRUE(WaitFor("the main window to show and take focus",
+                            [&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
         view->SetFocus();
         Flush();
     }

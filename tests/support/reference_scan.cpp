@@ -7,9 +7,7 @@
 namespace tovlin::test {
 
 namespace {
-bool BeginsWith(std::string_view line, std::string_view marker) {
-    return line.substr(0, marker.size()) == marker;
-}
+bool BeginsWith(std::string_view line, std::string_view marker) { return line.substr(0, marker.size()) == marker; }
 }  // namespace
 
 void ParseRecord(const Lines& lines, DocRecord& record) {

@@ -37,13 +37,20 @@ inline std::string Cp1251(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = detail::NextCodePoint(utf8, i);
-        if (cp < 0x80) out += static_cast<char>(cp);
-        else if (cp >= 0x410 && cp <= 0x44F) out += static_cast<char>(0xC0 + (cp - 0x410));
-        else if (cp == 0x401) out += '\xA8';
-        else if (cp == 0x451) out += '\xB8';
-        else if (cp == 0x2116) out += '\xB9';
-        else if (cp == 0xA0) out += '\xA0';
-        else throw std::invalid_argument("test text: no 1251 byte");
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp >= 0x410 && cp <= 0x44F)
+            out += static_cast<char>(0xC0 + (cp - 0x410));
+        else if (cp == 0x401)
+            out += '\xA8';
+        else if (cp == 0x451)
+            out += '\xB8';
+        else if (cp == 0x2116)
+            out += '\xB9';
+        else if (cp == 0xA0)
+            out += '\xA0';
+        else
+            throw std::invalid_argument("test text: no 1251 byte");
     }
     return out;
 }
@@ -61,15 +68,24 @@ inline std::string Cp866(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = detail::NextCodePoint(utf8, i);
-        if (cp < 0x80) out += static_cast<char>(cp);
-        else if (cp >= 0x410 && cp <= 0x43F) out += static_cast<char>(0x80 + (cp - 0x410));
-        else if (cp >= 0x440 && cp <= 0x44F) out += static_cast<char>(0xE0 + (cp - 0x440));
-        else if (cp == 0x401) out += '\xF0';
-        else if (cp == 0x451) out += '\xF1';
-        else if (cp == 0x2116) out += '\xFC';
-        else if (cp == 0xA0) out += '\xFF';
-        else if (cp == 0x2500) out += '\xC4';
-        else throw std::invalid_argument("test text: no 866 byte");
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp >= 0x410 && cp <= 0x43F)
+            out += static_cast<char>(0x80 + (cp - 0x410));
+        else if (cp >= 0x440 && cp <= 0x44F)
+            out += static_cast<char>(0xE0 + (cp - 0x440));
+        else if (cp == 0x401)
+            out += '\xF0';
+        else if (cp == 0x451)
+            out += '\xF1';
+        else if (cp == 0x2116)
+            out += '\xFC';
+        else if (cp == 0xA0)
+            out += '\xFF';
+        else if (cp == 0x2500)
+            out += '\xC4';
+        else
+            throw std::invalid_argument("test text: no 866 byte");
     }
     return out;
 }
