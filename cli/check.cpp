@@ -1,12 +1,10 @@
 #include "cli/check.h"
 
 #include <chrono>
-#include <cstring>
-#include <memory>
 #include <optional>
-#include <string>
+#include <stdexcept>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include <sys/stat.h>  // stat
 
@@ -15,7 +13,6 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/exe_path.h"
-#include "platform/io.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "progress/progress_clock.h"
@@ -47,7 +44,20 @@ constexpr const char* kUsage =
     "\n"
     "Код возврата: 0 - ошибок нет, 1 - найдены ошибки, 2 - сбой.\n";
 
+constexpr std::size_t kReportBuffer = 64 * 1024;
+constexpr std::uint64_t kProgressEveryRecords = 1024;
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+constexpr int kProgressBarWidth = 30;
+
+/// Ends the check with exit status 2; the text is the whole message.
+class CheckFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct Options {
+    bool help = false;
+    bool version = false;
     std::optional<std::string> dict;
     std::optional<std::string> kinds;
     ImportEncoding kindsEncoding = ImportEncoding::Dos;
@@ -56,18 +66,40 @@ struct Options {
     std::string exportPath;
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+/// What the check reads: the dictionary and the opened export.
+struct Inputs {
+    CStringDict dict;
+    std::string dictPath;
+    std::unique_ptr<ByteSource> exportFile;
 };
 
-/// The report (file or standard output) could not be written.
-class ReportWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+int Fail(const CheckIo& io, const std::string& message) {
+    std::fprintf(io.err, "%s\n", message.c_str());
+    return 2;
+}
 
-Options ParseArgs(int argc, const char* const* argv, bool& help, bool& version) {
+CheckFailure UsageFailure(const std::string& reason) {
+    std::string text = "tovlin-check: " + reason + "\n\n" + kUsage;
+    text.pop_back();  // Fail ends the message with its own line end
+    return CheckFailure(text);
+}
+
+CheckFailure ReadFailure(const std::string& path) { return CheckFailure("Ошибка чтения файла " + path + "."); }
+
+CheckFailure ReportFailure(const std::optional<std::string>& reportPath) {
+    if (reportPath) return CheckFailure("Ошибка сохранения отчета " + *reportPath);
+    return CheckFailure("tovlin-check: ошибка записи в стандартный вывод");
+}
+
+/// Whether two paths name the same existing file, whatever the spelling.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+Options ParseArgs(int argc, const char* const* argv) {
     Options o;
     bool haveExport = false, haveEncoding = false;
     for (int i = 1; i < argc; ++i) {
@@ -75,7 +107,7 @@ Options ParseArgs(int argc, const char* const* argv, bool& help, bool& version) 
         std::string value;
         auto takeValue = [&](std::string_view name) -> bool {
             if (a == name) {
-                if (i + 1 >= argc) throw UsageError("после " + std::string(name) + " нужно значение");
+                if (i + 1 >= argc) throw UsageFailure("после " + std::string(name) + " нужно значение");
                 value = argv[++i];
                 return true;
             }
@@ -86,9 +118,9 @@ Options ParseArgs(int argc, const char* const* argv, bool& help, bool& version) 
             return false;
         };
         if (a == "--help" || a == "-h")
-            help = true;
+            o.help = true;
         else if (a == "--version")
-            version = true;
+            o.version = true;
         else if (a == "--quiet" || a == "-q")
             o.quiet = true;
         else if (takeValue("--dict"))
@@ -103,102 +135,166 @@ Options ParseArgs(int argc, const char* const* argv, bool& help, bool& version) 
             else if (value == "windows")
                 o.kindsEncoding = ImportEncoding::Windows;
             else
-                throw UsageError("неизвестная кодировка \"" + value + "\": dos или windows");
+                throw UsageFailure("неизвестная кодировка \"" + value + "\": dos или windows");
             haveEncoding = true;
         } else if (a == "--") {
             if (i + 1 < argc && !haveExport) {
                 o.exportPath = argv[++i];
                 haveExport = true;
             }
-            if (i + 1 < argc) throw UsageError("лишний аргумент \"" + std::string(argv[i + 1]) + "\"");
+            if (i + 1 < argc) throw UsageFailure("лишний аргумент \"" + std::string(argv[i + 1]) + "\"");
         } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("неизвестный параметр \"" + std::string(a) + "\"");
+            throw UsageFailure("неизвестный параметр \"" + std::string(a) + "\"");
         } else if (!haveExport) {
             o.exportPath = std::string(a);
             haveExport = true;
         } else {
-            throw UsageError("лишний аргумент \"" + std::string(a) + "\"");
+            throw UsageFailure("лишний аргумент \"" + std::string(a) + "\"");
         }
     }
-    if (help || version) return o;
-    if (!haveExport) throw UsageError("не указан файл выгрузки");
-    if (haveEncoding && !o.kinds) throw UsageError("--kinds-encoding задаётся вместе с --kinds");
+    if (o.help || o.version) return o;
+    if (!haveExport) throw UsageFailure("не указан файл выгрузки");
+    if (haveEncoding && !o.kinds) throw UsageFailure("--kinds-encoding задаётся вместе с --kinds");
     return o;
 }
 
-/// Buffered output of report lines: to a file in 1251 with CR LF, or to a
-/// stream in UTF-8 with LF.
+/// Sends the core's own messages (the dictionary's) to the checker's stderr
+/// while it lives.
+class CoreMessagesTo {
+public:
+    explicit CoreMessagesTo(std::FILE* err)
+        : m_previous(
+              SetMessageSink([err](const std::string& text, MsgIcon) { std::fprintf(err, "%s\n", text.c_str()); })) {}
+    ~CoreMessagesTo() { SetMessageSink(std::move(m_previous)); }
+    CoreMessagesTo(const CoreMessagesTo&) = delete;
+    CoreMessagesTo& operator=(const CoreMessagesTo&) = delete;
+
+private:
+    MessageSink m_previous;
+};
+
+/// The dictionary of --dict, else dict.dat beside the program, plus the kinds
+/// of --kinds, and the opened export. A dictionary that was not read whole
+/// fails the check: judged against part of it, a faulty export would pass.
+Inputs LoadInputs(const Options& opt, const CheckIo& io) {
+    Inputs in;
+    if (opt.dict) {
+        in.dictPath = *opt.dict;
+        if (ReadDictFile(in.dictPath, in.dict) != DictFileState::Whole) throw ReadFailure(in.dictPath);
+    } else {
+        // Missing beside the program: an empty dictionary. Whatever stands
+        // there is read without waiting, so a FIFO cannot hang a script.
+        in.dictPath = PathBeside(ExecutablePath(), "dict.dat");
+        if (ReadDictFile(in.dictPath, in.dict, Waiting::Never) == DictFileState::Partial)
+            throw ReadFailure(in.dictPath);
+    }
+    if (opt.kinds) {
+        try {
+            AddImportedLines(in.dict, ReadImportFile(*opt.kinds, opt.kindsEncoding));
+        } catch (const std::exception&) {
+            throw ReadFailure(*opt.kinds);
+        }
+    }
+    try {
+        in.exportFile = io.openExport ? io.openExport(opt.exportPath) : std::make_unique<FileSource>(opt.exportPath);
+    } catch (const std::exception&) {
+        throw ReadFailure(opt.exportPath);
+    }
+    return in;
+}
+
+/// Report lines through a byte sink: to the --report file in 1251 with CR LF,
+/// or to standard output in UTF-8 with LF. Any failure of the sink ends the
+/// check with the report's message.
 class ReportOut {
 public:
-    ReportOut(std::FILE* stream, std::unique_ptr<FileSink> file) : m_stream(stream), m_file(std::move(file)) {}
+    ReportOut(std::unique_ptr<ByteSink> sink, bool utf8, CheckFailure failure)
+        : m_sink(std::move(sink)), m_utf8(utf8), m_failure(std::move(failure)) {}
 
-    void Add(int index, std::int32_t number, std::string_view firstKind) {
+    void Add(std::uint64_t index, std::int32_t number, std::string_view firstKind) {
         const std::size_t at = m_buf.size();
         AppendReportLine(m_buf, index, number, ErrorText(firstKind));
-        if (!m_file) {
-            // The terminal gets UTF-8 and a plain LF.
+        if (m_utf8) {
             std::string line = AnsiToUtf8(std::string_view(m_buf).substr(at, m_buf.size() - at - 2));
             m_buf.resize(at);
             m_buf += line;
             m_buf += '\n';
         }
-        if (m_buf.size() >= (1u << 16)) Flush();
+        if (m_buf.size() >= kReportBuffer) Guarded([this] { WriteBuffer(); });
     }
 
-    void Flush() {
-        if (m_buf.empty()) return;
-        try {
-            if (m_file) m_file->Write(m_buf);
-        } catch (const IoError& e) {
-            throw ReportWriteError(e.what());
-        }
-        if (!m_file && std::fwrite(m_buf.data(), 1, m_buf.size(), m_stream) != m_buf.size())
-            throw ReportWriteError("write failed");
-        m_buf.clear();
-    }
-
+    /// Writes out the rest and closes the destination.
     void Close() {
-        Flush();
-        try {
-            if (m_file) m_file->Close();
-        } catch (const IoError& e) {
-            throw ReportWriteError(e.what());
-        }
-        if (!m_file && std::fflush(m_stream) != 0) throw ReportWriteError("write failed");
+        Guarded([this] {
+            WriteBuffer();
+            m_sink->Close();
+        });
     }
 
 private:
-    std::FILE* m_stream;
-    std::unique_ptr<FileSink> m_file;
+    void WriteBuffer() {
+        if (m_buf.empty()) return;
+        m_sink->Write(m_buf);
+        m_buf.clear();
+    }
+
+    template <class F>
+    void Guarded(F&& f) {
+        try {
+            f();
+        } catch (const IoError&) {
+            throw m_failure;
+        }
+    }
+
+    std::unique_ptr<ByteSink> m_sink;
+    bool m_utf8;
+    CheckFailure m_failure;
     std::string m_buf;
 };
 
-/// A one-line progress bar on a terminal, redrawn at most ten times a second.
+/// The --report file, created only when it is none of the inputs (creating it
+/// empties it) and may be written, else standard output.
+ReportOut OpenReport(const Options& opt, const CheckIo& io, const Inputs& in) {
+    if (!opt.report) return ReportOut(std::make_unique<StreamSink>(io.out), true, ReportFailure(opt.report));
+    const std::string& path = *opt.report;
+    if (SameFile(path, opt.exportPath) || SameFile(path, in.dictPath) || (opt.kinds && SameFile(path, *opt.kinds)))
+        throw CheckFailure("tovlin-check: файл отчета совпадает с входным файлом " + path);
+    try {
+        std::unique_ptr<ByteSink> sink = io.openReport ? io.openReport(path) : std::make_unique<FileSink>(path);
+        return ReportOut(std::move(sink), false, ReportFailure(opt.report));
+    } catch (const IoError&) {
+        throw ReportFailure(opt.report);
+    }
+}
+
+/// A one-line progress bar on a terminal, redrawn at most ten times a second
+/// and wiped when it goes.
 class ProgressBar {
 public:
     ProgressBar(std::FILE* err, std::uint64_t length) : m_err(err), m_length(length) {}
+    ~ProgressBar() {
+        if (!m_drawn) return;
+        std::fprintf(m_err, "\r%*s\r", 79, "");
+        std::fflush(m_err);
+    }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
 
-    void Update(std::uint32_t count, std::uint64_t position, bool force = false) {
+    void Update(std::uint64_t count, std::uint64_t position) {
         const auto now = std::chrono::steady_clock::now();
-        if (!force && now - m_last < std::chrono::milliseconds(100)) return;
+        if (now - m_last < kProgressInterval) return;
         m_last = now;
         int percent = m_length ? PercentOf(position, m_length) : 0;
         if (percent > 100) percent = 100;
         if (percent < 0) percent = 0;
-        char bar[31];
-        const int filled = percent * 30 / 100;
-        for (int i = 0; i < 30; ++i) bar[i] = i < filled ? '#' : '.';
-        bar[30] = '\0';
-        std::fprintf(m_err, "\r[%s] %3d%%  документов: %u", bar, percent, count);
+        char bar[kProgressBarWidth + 1];
+        const int filled = percent * kProgressBarWidth / 100;
+        for (int i = 0; i < kProgressBarWidth; ++i) bar[i] = i < filled ? '#' : '.';
+        bar[kProgressBarWidth] = '\0';
+        std::fprintf(m_err, "\r[%s] %3d%%  документов: %llu", bar, percent, static_cast<unsigned long long>(count));
         std::fflush(m_err);
         m_drawn = true;
-    }
-
-    void Clear() {
-        if (!m_drawn) return;
-        std::fprintf(m_err, "\r%*s\r", 79, "");
-        std::fflush(m_err);
-        m_drawn = false;
     }
 
 private:
@@ -213,13 +309,13 @@ public:
     CheckObserver(ReportOut& report, ProgressBar* bar) : m_report(report), m_bar(bar) {}
 
     void OnFault(const DocRecord& record) override {
-        m_report.Add(static_cast<int>(m_errors), record.number,
+        m_report.Add(m_errors, record.number,
                      record.kinds.empty() ? std::string_view() : std::string_view(record.kinds.front()));
         ++m_errors;
     }
 
-    bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
-        if (m_bar && (count & 1023) == 0) m_bar->Update(count, position);
+    bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
+        if (m_bar && count % kProgressEveryRecords == 0) m_bar->Update(count, position);
         return true;
     }
 
@@ -231,122 +327,58 @@ private:
     std::uint64_t m_errors = 0;
 };
 
-std::string ReadFailure(const std::string& path) { return "Ошибка чтения файла " + path + "."; }
-
-/// Whether two paths name the same existing file, whatever the spelling.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+/// Judges every record of the export and reports the faulty ones; returns
+/// their number. A read failure keeps the lines reported so far.
+std::uint64_t Scan(const Options& opt, const CheckIo& io, Inputs& in, ReportOut& report) {
+    std::optional<ProgressBar> bar;
+    if (io.errIsTerminal && !opt.quiet) bar.emplace(io.err, in.exportFile->Length());
+    CheckObserver observer(report, bar ? &*bar : nullptr);
+    try {
+        LineReader reader(*in.exportFile);
+        RunScan(reader, in.dict, observer, RecordDetail::Summary);
+    } catch (const CheckFailure&) {
+        throw;
+    } catch (const std::exception&) {
+        // A read error or exhausted memory.
+        try {
+            report.Close();
+        } catch (const CheckFailure&) {}
+        throw ReadFailure(opt.exportPath);
+    }
+    report.Close();
+    return observer.Errors();
 }
 
 }  // namespace
 
+int RunCheck(int argc, const char* const* argv, const CheckIo& io) {
+    try {
+        const Options opt = ParseArgs(argc, argv);
+        if (opt.help) {
+            std::fputs(kUsage, io.out);
+            return 0;
+        }
+        if (opt.version) {
+            std::fprintf(io.out, "tovlin-check %s\n", TOVLIN_VERSION);
+            return 0;
+        }
+        const CoreMessagesTo messages(io.err);
+        Inputs inputs = LoadInputs(opt, io);
+        ReportOut report = OpenReport(opt, io, inputs);
+        const std::uint64_t errors = Scan(opt, io, inputs, report);
+        std::fprintf(io.err, "Найдено %llu ошибок типа 1.5\n", static_cast<unsigned long long>(errors));
+        return errors == 0 ? 0 : 1;
+    } catch (const CheckFailure& failure) {
+        return Fail(io, failure.what());
+    }
+}
+
 int RunCheck(int argc, const char* const* argv, std::FILE* out, std::FILE* err, bool errIsTerminal) {
-    bool help = false, version = false;
-    Options opt;
-    try {
-        opt = ParseArgs(argc, argv, help, version);
-    } catch (const UsageError& e) {
-        std::fprintf(err, "tovlin-check: %s\n\n%s", e.what(), kUsage);
-        return 2;
-    }
-    if (help) {
-        std::fputs(kUsage, out);
-        return 0;
-    }
-    if (version) {
-        std::fprintf(out, "tovlin-check %s\n", TOVLIN_VERSION);
-        return 0;
-    }
-
-    // Messages of the core (the dictionary's own) go to stderr as well.
-    MessageSink previous =
-        SetMessageSink([err](const std::string& text, MsgIcon) { std::fprintf(err, "%s\n", text.c_str()); });
-    struct RestoreSink {
-        MessageSink& previous;
-        ~RestoreSink() { SetMessageSink(std::move(previous)); }
-    } restore{previous};
-
-    CStringDict dict;
-    const std::string dictPath = opt.dict ? *opt.dict : PathBeside(ExecutablePath(), "dict.dat");
-    if (opt.dict) {
-        if (!LoadDictFile(dictPath, dict)) {
-            std::fprintf(err, "%s\n", ReadFailure(dictPath).c_str());
-            return 2;
-        }
-    } else {
-        LoadDictFile(dictPath, dict);  // missing: empty
-    }
-    if (opt.kinds) {
-        try {
-            AddImportedLines(dict, ReadImportFile(*opt.kinds, opt.kindsEncoding));
-        } catch (const std::exception&) {
-            std::fprintf(err, "%s\n", ReadFailure(*opt.kinds).c_str());
-            return 2;
-        }
-    }
-
-    std::unique_ptr<FileSource> source;
-    try {
-        source = std::make_unique<FileSource>(opt.exportPath);
-    } catch (const std::exception&) {
-        std::fprintf(err, "%s\n", ReadFailure(opt.exportPath).c_str());
-        return 2;
-    }
-
-    std::unique_ptr<FileSink> reportFile;
-    if (opt.report) {
-        // Creating the report empties its file, which must not be one that
-        // this check reads.
-        if (SameFile(*opt.report, opt.exportPath) || SameFile(*opt.report, dictPath) ||
-            (opt.kinds && SameFile(*opt.report, *opt.kinds))) {
-            std::fprintf(err, "tovlin-check: файл отчета совпадает с входным файлом %s\n", opt.report->c_str());
-            return 2;
-        }
-        try {
-            reportFile = std::make_unique<FileSink>(*opt.report);
-        } catch (const std::exception&) {
-            std::fprintf(err, "Ошибка сохранения отчета %s\n", opt.report->c_str());
-            return 2;
-        }
-    }
-    ReportOut report(out, std::move(reportFile));
-    std::optional<ProgressBar> bar;
-    if (errIsTerminal && !opt.quiet) bar.emplace(err, source->Length());
-    CheckObserver observer(report, bar ? &*bar : nullptr);
-
-    auto reportFailure = [&] {
-        if (bar) bar->Clear();
-        if (opt.report)
-            std::fprintf(err, "Ошибка сохранения отчета %s\n", opt.report->c_str());
-        else
-            std::fprintf(err, "tovlin-check: ошибка записи в стандартный вывод\n");
-        return 2;
-    };
-    try {
-        LineReader reader(*source);
-        RunScan(reader, dict, observer, RecordDetail::Summary);
-    } catch (const ReportWriteError&) {
-        return reportFailure();
-    } catch (const std::exception&) {
-        // A read error or exhausted memory: the lines found so far stay written.
-        if (bar) bar->Clear();
-        try {
-            report.Close();
-        } catch (const std::exception&) {}
-        std::fprintf(err, "%s\n", ReadFailure(opt.exportPath).c_str());
-        return 2;
-    }
-    if (bar) bar->Clear();
-    try {
-        report.Close();
-    } catch (const ReportWriteError&) {
-        return reportFailure();
-    }
-    std::fprintf(err, "Найдено %llu ошибок типа 1.5\n", static_cast<unsigned long long>(observer.Errors()));
-    return observer.Errors() == 0 ? 0 : 1;
+    CheckIo io;
+    io.out = out;
+    io.err = err;
+    io.errIsTerminal = errIsTerminal;
+    return RunCheck(argc, argv, io);
 }
 
 }  // namespace tovlin

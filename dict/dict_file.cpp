@@ -1,8 +1,9 @@
 #include "dict/dict_file.h"
 
+#include <cerrno>
+
 #include "dict/string_dict.h"
 #include "platform/archive.h"
-#include "platform/io.h"
 
 namespace tovlin {
 
@@ -10,14 +11,14 @@ namespace {
 constexpr std::size_t kMaxUnsizedFile = 16u << 20;
 }  // namespace
 
-bool LoadDictFile(const std::string& path, CStringDict& dict) {
+DictFileState ReadDictFile(const std::string& path, CStringDict& dict, Waiting waiting) {
     dict.RemoveAll();
     try {
-        FileSource file(path);
+        FileSource file(path, waiting);
         if (file.Length() != 0) {
             Archive ar(file, file.Length());
             dict.Serialize(ar);
-            return true;
+            return DictFileState::Whole;
         }
         // A pipe or a device tells no length up front, and the archive needs
         // the real one to refuse counts and lengths that cannot fit. Read it
@@ -35,11 +36,18 @@ bool LoadDictFile(const std::string& path, CStringDict& dict) {
         MemorySource memory(bytes);
         Archive ar(memory, bytes.size());
         dict.Serialize(ar);
-        return !tooLong;
+        return tooLong ? DictFileState::Partial : DictFileState::Whole;
+    } catch (const IoError& e) {
+        if (e.Error() == ENOENT) return DictFileState::Missing;
+        return DictFileState::Partial;
     } catch (const std::exception&) {
-        // No file, no access, damage or exhausted memory: what was read stays.
-        return false;
+        // Damage or exhausted memory: what was read stays.
+        return DictFileState::Partial;
     }
+}
+
+bool LoadDictFile(const std::string& path, CStringDict& dict) {
+    return ReadDictFile(path, dict) == DictFileState::Whole;
 }
 
 std::string DictFileBytes(const CStringDict& dict) {
@@ -50,6 +58,8 @@ std::string DictFileBytes(const CStringDict& dict) {
     return sink.Data();
 }
 
-void SaveDictFile(const std::string& path, const CStringDict& dict) { ReplaceFileContents(path, DictFileBytes(dict)); }
+void SaveDictFile(const std::string& path, const CStringDict& dict, FileCalls& calls) {
+    ReplaceFileContents(path, DictFileBytes(dict), calls);
+}
 
 }  // namespace tovlin

@@ -3,20 +3,33 @@
 
 #include <string>
 
+#include "platform/io.h"
+
 namespace tovlin {
 
 class CStringDict;
 
+/// How much of a dict.dat could be read.
+enum class DictFileState {
+    Whole,    ///< every entry it claims
+    Missing,  ///< no file of that name: an empty dictionary
+    Partial,  ///< unreadable, damaged, cut short or too large to hold: the
+              ///< dictionary keeps the entries read before the failure
+};
+
 /// Reads `path` into `dict`, silently; what `dict` held before is dropped.
-/// Returns false when the file cannot be opened or is damaged; `dict` then
-/// holds the entries read before the damage.
+/// With Waiting::Never neither opening nor reading waits, so a FIFO or a
+/// device in the file's place cannot hang the caller; it reads as Partial.
+DictFileState ReadDictFile(const std::string& path, CStringDict& dict, Waiting waiting = Waiting::Allowed);
+
+/// ReadDictFile that tells only whether the file was read whole.
 bool LoadDictFile(const std::string& path, CStringDict& dict);
 
 /// The dict.dat bytes of `dict`.
 std::string DictFileBytes(const CStringDict& dict);
 
-/// Writes `dict` to `path`, replacing the old file only once the new one is
-/// complete. Throws IoError.
-void SaveDictFile(const std::string& path, const CStringDict& dict);
+/// Writes `dict` to `path` through ReplaceFileContents: the old file is
+/// replaced only once the new one is complete. Throws IoError.
+void SaveDictFile(const std::string& path, const CStringDict& dict, FileCalls& calls = FileCalls::System());
 
 }  // namespace tovlin

@@ -15,7 +15,10 @@ enum class ImportEncoding { Dos, Windows };
 std::string NormalizeImportLine(std::string line);
 
 /// Reads the whole file as text lines, converted from 866 when `encoding` is
-/// Dos, each normalized. Throws IoError; nothing is returned then.
+/// Dos, each normalized; returns each distinct line once, in the order of its
+/// first occurrence (a repeat could never be added). Throws IoError, also
+/// when the distinct lines would take more memory than 4 × the file's size
+/// plus 16 MiB; nothing is returned then.
 std::vector<std::string> ReadImportFile(const std::string& path, ImportEncoding encoding);
 
 /// Adds each line that the dictionary does not hold yet, in order. Returns

@@ -45,9 +45,9 @@ void CStringDict::Serialize(Archive& ar) {
     if (ar.IsLoading()) {
         const std::uint32_t count = ar.ReadU32();
         m_entries.clear();
-        // Every entry takes at least one byte, so a count beyond what is left
-        // of the archive is damage: reserve no more than could really follow.
-        m_entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, ar.Remaining())));
+        // A count beyond what the archive can still give is damage: reserve
+        // no more than could really follow.
+        m_entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, ar.StringsThatFit())));
         for (std::uint32_t i = 0; i < count; ++i) m_entries.push_back(ar.ReadString());
     } else {
         ar.WriteU32(static_cast<std::uint32_t>(m_entries.size()));

@@ -9,13 +9,31 @@ namespace tovlin {
 
 namespace {
 constexpr std::size_t kBufferSize = 4096;
-}
+// What a string read is taken to cost besides its bytes: a string object and
+// an index slot or two in whatever keeps it.
+constexpr std::uint64_t kBytesPerString = 64;
+constexpr std::uint64_t kMemoryPerArchiveByte = 4;
+constexpr std::uint64_t kMemoryAnyArchive = 16u << 20;
+}  // namespace
 
 Archive::Archive(ByteSource& source, std::uint64_t size) : m_source(&source), m_size(size) {}
 
 Archive::Archive(ByteSink& sink) : m_sink(&sink) {}
 
 Archive::~Archive() = default;
+
+std::uint64_t Archive::MemoryLimit() const {
+    const std::uint64_t perByte = m_size > (UINT64_MAX - kMemoryAnyArchive) / kMemoryPerArchiveByte
+                                      ? UINT64_MAX - kMemoryAnyArchive
+                                      : m_size * kMemoryPerArchiveByte;
+    return perByte + kMemoryAnyArchive;
+}
+
+std::uint64_t Archive::StringsThatFit() const {
+    // Every string takes at least a byte of the archive and its charge.
+    const std::uint64_t budget = m_charged < MemoryLimit() ? MemoryLimit() - m_charged : 0;
+    return std::min(Remaining(), budget / kBytesPerString);
+}
 
 void Archive::ReadBytes(char* dst, std::size_t n) {
     while (n > 0) {
@@ -87,6 +105,8 @@ std::string Archive::ReadString() {
     // A length that the rest of the archive cannot hold is damage, not a
     // reason to allocate.
     if (bytes > Remaining()) throw ArchiveError("string longer than the archive");
+    m_charged += kBytesPerString + bytes;
+    if (m_charged > MemoryLimit()) throw ArchiveError("more strings than memory allows for an archive of this size");
     std::string raw(static_cast<std::size_t>(bytes), '\0');
     ReadBytes(raw.data(), raw.size());
     if (!wide) {

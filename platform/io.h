@@ -11,10 +11,15 @@
 
 namespace tovlin {
 
-/// A failed open, read or write.
+/// A failed open, read or write, with the system's error number when it gave one.
 class IoError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit IoError(const std::string& what, int error = 0) : std::runtime_error(what), m_error(error) {}
+    /// The errno value behind the failure, or 0.
+    int Error() const { return m_error; }
+
+private:
+    int m_error;
 };
 
 /// Where bytes come from.
@@ -24,29 +29,65 @@ public:
     /// Reads up to `size` bytes into `buf`; returns the count, 0 at the end.
     /// Throws IoError when the read fails.
     virtual std::size_t Read(char* buf, std::size_t size) = 0;
+    /// Length in bytes when it is known up front, else 0.
+    virtual std::uint64_t Length() const { return 0; }
 };
 
 /// Where bytes go.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    /// Writes all `size` bytes or throws IoError.
+    /// Takes all `size` bytes (it may hold them back until Flush) or throws
+    /// IoError.
     virtual void Write(const char* data, std::size_t size) = 0;
     void Write(std::string_view s) { Write(s.data(), s.size()); }
+    /// Hands on whatever is held back; throws IoError.
+    virtual void Flush() {}
+    /// Flushes and lets go of the destination; throws IoError. Nothing may be
+    /// written afterwards.
+    virtual void Close() { Flush(); }
+};
+
+/// The system calls behind writing files. Calls to system functions are
+/// wrapped for testability: a test derives from this class to make one of
+/// them fail, as a full disk or a failing network share would.
+class FileCalls {
+public:
+    virtual ~FileCalls() = default;
+    virtual int Open(const char* path, int flags, unsigned mode);
+    /// As write(2): the count written, which may be short, or -1.
+    virtual long Write(int fd, const char* data, std::size_t size);
+    virtual int Fsync(int fd);
+    virtual int Close(int fd);
+    virtual int Rename(const char* from, const char* to);
+    virtual int Link(const char* from, const char* to);
+
+    /// The calls as the system makes them.
+    static FileCalls& System();
+};
+
+/// Whether a read of a FileSource may wait for data that has not arrived.
+enum class Waiting {
+    /// Reads of a pipe wait for its writer (the export, a named input file).
+    Allowed,
+    /// Neither the open nor any read ever waits: a pipe or device with nothing
+    /// to give at once fails to read (files read at start-up, which must
+    /// never hang the program).
+    Never,
 };
 
 /// A file opened for reading; the path is UTF-8.
 class FileSource : public ByteSource {
 public:
-    /// Throws IoError when the file cannot be opened.
-    explicit FileSource(const std::string& path);
+    /// Throws IoError when the file cannot be opened; errno tells why.
+    explicit FileSource(const std::string& path, Waiting waiting = Waiting::Allowed);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
     std::size_t Read(char* buf, std::size_t size) override;
     /// Length in bytes at the time of opening (0 for pipes and devices).
-    std::uint64_t Length() const { return m_length; }
+    std::uint64_t Length() const override { return m_length; }
     void Close();
 
 private:
@@ -60,6 +101,7 @@ public:
     explicit MemorySource(std::string_view data, std::size_t chunk = SIZE_MAX)
         : m_data(data), m_chunk(chunk == 0 ? 1 : chunk) {}
     std::size_t Read(char* buf, std::size_t size) override;
+    std::uint64_t Length() const override { return m_data.size(); }
 
 private:
     std::string_view m_data;
@@ -67,22 +109,46 @@ private:
     std::size_t m_pos = 0;
 };
 
-/// A file created (or truncated) for writing; the path is UTF-8.
+/// Whether the file at `path` exists and must not be written: its permissions
+/// refuse this user, or it carries no write permission for anyone, which
+/// marks it read-only on purpose even for root, whom permissions do not stop.
+bool IsWriteProtected(const std::string& path);
+
+/// A file created or emptied for writing; the path is UTF-8. Bytes are held
+/// back in a buffer of 64 KiB and written when it fills, at Flush and at Close.
 class FileSink : public ByteSink {
 public:
-    /// Throws IoError when the file cannot be created.
-    explicit FileSink(const std::string& path);
+    /// Throws IoError when the file cannot be created, or exists and
+    /// IsWriteProtected (it is then left as it was).
+    explicit FileSink(const std::string& path, FileCalls& calls = FileCalls::System());
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
 
     void Write(const char* data, std::size_t size) override;
     using ByteSink::Write;
-    /// Flushes to disk and closes; throws IoError when that fails.
-    void Close();
+    void Flush() override;
+    /// Flushes and closes; throws IoError when either fails.
+    void Close() override;
 
 private:
-    std::FILE* m_file = nullptr;
+    void WriteOut(const char* data, std::size_t size);
+
+    FileCalls& m_calls;
+    int m_fd = -1;
+    std::string m_buf;
+};
+
+/// Writes to a stdio stream that stays open (standard output).
+class StreamSink : public ByteSink {
+public:
+    explicit StreamSink(std::FILE* stream) : m_stream(stream) {}
+    void Write(const char* data, std::size_t size) override;
+    using ByteSink::Write;
+    void Flush() override;
+
+private:
+    std::FILE* m_stream;
 };
 
 /// Collects written bytes in a string.
@@ -96,11 +162,27 @@ private:
     std::string m_data;
 };
 
-/// Replaces the file at `path` with `bytes`: writes a temporary file in the
-/// same folder and renames it over the target only once it is complete, so a
-/// failure leaves the old file as it was. A file that may not be written is
-/// not replaced. Throws IoError.
-void ReplaceFileContents(const std::string& path, std::string_view bytes);
+/// The file that `path` names once symbolic links are followed, also when the
+/// last link points to a file that does not exist yet. Throws IoError for a
+/// loop of links.
+std::string ResolveLinks(const std::string& path);
+
+/// Replaces the file at `path` with `bytes`, safely: the bytes go to a fresh
+/// file created exclusively in the same folder, with the old file's
+/// permissions and owner, are flushed to disk, and only then take the old
+/// file's place by a rename, after which the folder is flushed too. A
+/// symbolic link at `path` stays and its target is replaced. Any failure
+/// leaves the old file whole and removes the new one. A file that
+/// IsWriteProtected, or that is not a regular file, is not replaced. Throws
+/// IoError.
+void ReplaceFileContents(const std::string& path, std::string_view bytes, FileCalls& calls = FileCalls::System());
+
+/// Keeps the bytes of the file at `path` (links followed) under a new name
+/// beside it, "NAME.bak", or "NAME.bak1", "NAME.bak2", ... when that is taken;
+/// no existing file is ever overwritten. Needs no read permission where the
+/// file system can link the file under a second name; copies it otherwise.
+/// Returns the new name; throws IoError.
+std::string KeepCopyBeside(const std::string& path, FileCalls& calls = FileCalls::System());
 
 /// Reads a whole file into memory; throws IoError.
 std::string ReadWholeFile(const std::string& path);

@@ -16,9 +16,10 @@ std::string ErrorText(std::string_view firstKind) {
     return text;
 }
 
-void AppendReportLine(std::string& out, int index, std::int32_t number, std::string_view errorText) {
+void AppendReportLine(std::string& out, std::uint64_t index, std::int32_t number, std::string_view errorText) {
     char head[48];
-    const int n = std::snprintf(head, sizeof head, "%3i. %6i   ", index + 1, static_cast<int>(number));
+    const int n = std::snprintf(head, sizeof head, "%3llu. %6i   ", static_cast<unsigned long long>(index) + 1,
+                                static_cast<int>(number));
     out.append(head, static_cast<std::size_t>(n));
     out += errorText;
     out += "\r\n";

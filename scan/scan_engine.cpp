@@ -212,7 +212,7 @@ RecordScanner::Skip RecordScanner::CanSkip() const {
 
 ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer, RecordDetail detail) {
     RecordScanner record(dict, detail);
-    std::uint32_t count = 0;
+    std::uint64_t count = 0;
     std::string_view line;
     for (;;) {
         const auto skip = record.CanSkip();

@@ -27,7 +27,7 @@ public:
     /// After each record closed by "$$" has been judged (and reported when
     /// faulty). `count` is the number of closed records, this one included;
     /// `position` the byte position in the input. Returning false stops the scan.
-    virtual bool OnRecordClosed(std::uint32_t count, std::uint64_t position) {
+    virtual bool OnRecordClosed(std::uint64_t count, std::uint64_t position) {
         (void)count;
         (void)position;
         return true;

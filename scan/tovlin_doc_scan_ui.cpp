@@ -45,7 +45,7 @@ public:
         if (m_view) m_view->AddError(record.number, record.kinds, record.tagNineLines, record.textLines);
     }
 
-    bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
+    bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
         if (m_progress->IsCancelled() || m_closeRequested) return false;
         if (count % CTovlinDoc::kProgressEveryRecords == 0) {
             m_progress->SetPosition(position);

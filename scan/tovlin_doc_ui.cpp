@@ -1,24 +1,11 @@
 #include "scan/tovlin_doc_ui.h"
 
-#include <sys/stat.h>  // stat
-
 #include "dict/dict_file.h"
 #include "platform/exe_path.h"
 #include "platform/message_box.h"
 #include "scan/doc_command_ids.h"
 
 namespace tovlin {
-
-namespace {
-
-// A dict.dat without any write permission was made read-only on purpose and
-// is not replaced, also not by root, whom its permissions do not stop.
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(CTovlinDoc, wxEvtHandler)
     EVT_MENU(wxID_OPEN, CTovlinDoc::OnFileOpenCommand)
@@ -35,20 +22,27 @@ CTovlinDoc::~CTovlinDoc() {
     if (m_bDictChanged) SaveDictionary();
 }
 
-bool CTovlinDoc::LoadDictionary() { return LoadDictFile(m_strDictPath, m_dict); }
+bool CTovlinDoc::LoadDictionary() {
+    // Never waits: a FIFO or a device in the file's place must not keep the
+    // window from coming up.
+    const DictFileState state = ReadDictFile(m_strDictPath, m_dict, Waiting::Never);
+    m_bKeepOldDict = state == DictFileState::Partial;
+    return state == DictFileState::Whole;
+}
 
 bool CTovlinDoc::SaveDictionary() {
-    bool saved = false;
-    if (!IsReadOnlyFile(m_strDictPath)) {
-        try {
-            SaveDictFile(m_strDictPath, m_dict);
-            saved = true;
-        } catch (const std::exception&) {
-            // Creating, writing or renaming failed; the old file is untouched.
-        }
+    try {
+        // What could not be read is not thrown away by the save: its bytes
+        // stay beside the new file.
+        if (m_bKeepOldDict) KeepCopyBeside(m_strDictPath);
+        m_bKeepOldDict = false;
+        // A write-protected file is refused; a failure leaves the old file whole.
+        SaveDictFile(m_strDictPath, m_dict);
+        return true;
+    } catch (const std::exception&) {
+        AppMessageBox("Ошибка сохранения файла служебных данных!", MsgIcon::Error);
+        return false;
     }
-    if (!saved) AppMessageBox("Ошибка сохранения файла служебных данных!", MsgIcon::Error);
-    return saved;
 }
 
 void CTovlinDoc::SetWindow(CDocWindow* window, CTovlinView* view) {

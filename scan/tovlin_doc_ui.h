@@ -38,7 +38,8 @@ public:
     /// entries read before it.
     bool LoadDictionary();
     /// Writes m_dict to m_strDictPath; a failure leaves the old file as it was
-    /// and is reported to the user.
+    /// and is reported to the user. A file that LoadDictionary could not read
+    /// whole is first kept beside it (dict.dat.bak).
     bool SaveDictionary();
 
     /// Attaches the main window and the view that shows the errors; either
@@ -83,6 +84,9 @@ public:
 private:
     CDocWindow* m_pWindow = nullptr;
     CTovlinView* m_pView = nullptr;
+    // dict.dat was there but not read whole; its bytes are kept before the
+    // first save replaces it.
+    bool m_bKeepOldDict = false;
     // Calls of PumpWaitingMessages, counted across scans for the whole run.
     int m_nPumpCalls = 0;
     // The main window asked to close while a scan ran.

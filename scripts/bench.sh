@@ -58,6 +58,24 @@ echo "tovlin-check peak resident memory: $(( $(max "${rss[@]}") / 1024 )) MB (li
 echo
 "$build/bench/engine_bench" --benchmark_min_time=0.3
 
+# Small hostile inputs: a 50 MB dict.dat that claims 2^32 - 1 empty entries
+# (refused as damaged), a 20 MB kinds file of empty lines (one kind). Memory
+# must stay within 4 x the input's size plus a constant.
+hostile_dict=$data/hostile_dict.dat
+blank_kinds=$data/blank_kinds.txt
+[ -s "$hostile_dict" ] || { printf '\xff\xff\xff\xff'; head -c $((50 * 1048576 - 4)) /dev/zero; } >"$hostile_dict"
+[ -s "$blank_kinds" ] || yes '' | head -n $((20 * 1048576)) >"$blank_kinds"
+echo
+for args in "--dict $hostile_dict" "--dict $dict --kinds $blank_kinds"; do
+  s=$(now)
+  # shellcheck disable=SC2086  # the arguments split on purpose
+  /usr/bin/time -f %M -o "$data/rss.txt" "$build/tovlin-check" --quiet $args --report /dev/null examples/sample.txt \
+    2>"$data/check.err" || true
+  e=$(now)
+  printf '%-60s %6s s  %6s MB peak  (%s)\n' "tovlin-check ${args//$data\//}" "$(echo "$e - $s" | bc)" \
+    "$(( $(tail -n1 "$data/rss.txt") / 1024 ))" "$(head -n1 "$data/check.err")"
+done
+
 # The scan command in the real window on the same file and on one where every
 # record is faulty, each against tovlin-check in the same run.
 faulty_file=$data/export_${size}mb_faulty.txt

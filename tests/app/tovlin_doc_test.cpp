@@ -6,8 +6,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>      // open
+#include <linux/fs.h>   // FS_IOC_SETFLAGS, FS_IMMUTABLE_FL
+#include <sys/ioctl.h>  // ioctl
+#include <sys/stat.h>   // mkfifo
+#include <unistd.h>     // alarm
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
@@ -38,6 +45,21 @@ std::vector<std::string> ReadDict(const std::string& path) {
     CStringDict dict;
     EXPECT_TRUE(LoadDictFile(path, dict)) << path;
     return dict.Entries();
+}
+
+/// Makes a folder refuse new names, also to root, or takes that back.
+/// Returns false where the file system has no such flag.
+bool SetImmutable(const fs::path& folder, bool on) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 class AppDoc : public ::testing::Test {
@@ -144,10 +166,10 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         {"folder that takes no new file",
          [&] {
              WriteFile(path, oldBytes);
-             // Root ignores the folder's permissions; a directory in the way of
-             // the new file's temporary name refuses it all the same.
-             if (::geteuid() == 0) fs::create_directory(path + ".tmp");
+             // Root ignores the folder's permissions; an immutable folder
+             // refuses it all the same, where the file system has the flag.
              fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+             if (::geteuid() == 0 && !SetImmutable(dir.Path(), true)) return std::string();
              return path;
          },
          true},
@@ -157,6 +179,7 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         SCOPED_TRACE(c.name);
         recorder.messages.clear();
         const std::string target = c.prepare();
+        if (target.empty()) continue;  // the fault cannot be made here
         {
             CTovlinDoc doc(target);
             doc.m_dict.Add(Cp1251("Новый"));
@@ -168,8 +191,8 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         } else {
             EXPECT_FALSE(fs::exists(target));
         }
+        SetImmutable(dir.Path(), false);
         fs::permissions(dir.Path(), fs::perms::owner_all);
-        fs::remove_all(path + ".tmp");
         fs::remove(path);
     }
 }
@@ -202,6 +225,66 @@ TEST_F(AppDoc, DamagedDictionaryLoadsSilentlyUpToTheDamage) {
         }
         // Unchanged, so the damaged file stays as it was.
         EXPECT_EQ(ReadWholeFile(path), c.bytes);
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// Loading stays silent, but what it could not read is not thrown away: the
+// first save keeps the old bytes beside the new file.
+TEST_F(AppDoc, DictionaryNotReadWholeIsKeptBeforeTheFirstSave) {
+    const std::string whole = DictBytes({"Приказ", "Письмо", "Указ"});
+    std::string countTooHigh = whole;
+    countTooHigh[0] = 5;
+    struct Case {
+        const char* name;
+        std::optional<std::string> bytes;  // none: no dict.dat
+        bool kept;
+    };
+    const Case cases[] = {
+        {"cut short", whole.substr(0, 20), true},
+        {"count higher than the entries", countTooHigh, true},
+        {"not a dictionary", std::string("hello, world"), true},
+        {"whole", whole, false},
+        {"missing", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path);
+        fs::remove(path + ".bak");
+        if (c.bytes) WriteFile(path, *c.bytes);
+        {
+            CTovlinDoc doc(path);
+            doc.m_dict.Add(Cp1251("Новый"));
+            doc.m_bDictChanged = true;
+            EXPECT_FALSE(fs::exists(path + ".bak")) << "kept before any save";
+        }
+        EXPECT_TRUE(recorder.messages.empty());
+        const std::vector<std::string> saved = ReadDict(path);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_EQ(saved.back(), Cp1251("НОВЫЙ"));
+        if (c.kept) {
+            ASSERT_TRUE(fs::exists(path + ".bak"));
+            EXPECT_EQ(ReadWholeFile(path + ".bak"), *c.bytes);
+        } else {
+            EXPECT_FALSE(fs::exists(path + ".bak"));
+        }
+    }
+}
+
+// A FIFO in the place of dict.dat, with a writer that never writes or with
+// none: the document comes up at once with an empty dictionary.
+TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    for (const bool withWriter : {false, true}) {
+        SCOPED_TRACE(withWriter ? "silent writer" : "no writer");
+        const int writer = withWriter ? ::open(path.c_str(), O_RDWR) : -1;
+        ::alarm(60);  // a load that waits ends the test program here
+        {
+            CTovlinDoc doc(path);
+            EXPECT_EQ(doc.m_dict.GetCount(), 0);
+        }
+        ::alarm(0);
+        if (writer >= 0) ::close(writer);
     }
     EXPECT_TRUE(recorder.messages.empty());
 }

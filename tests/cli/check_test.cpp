@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>     // open
+#include <sys/stat.h>  // mkfifo, chmod
 #include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, execv, dup2
+#include <unistd.h>    // fork, execv, dup2, alarm
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin {
 namespace {
@@ -42,19 +48,28 @@ std::string Drain(std::FILE* f) {
     return s;
 }
 
-/// RunCheck in this process, with temporary files for its two streams.
-Result Check(std::vector<std::string> args, bool errIsTerminal = false) {
+/// RunCheck in this process with `io`, with temporary files for its two
+/// streams unless `io` names its own standard output.
+Result CheckWith(std::vector<std::string> args, CheckIo io) {
     args.insert(args.begin(), "tovlin-check");
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
+    const bool ownOut = io.out == stdout;
+    if (ownOut) io.out = std::tmpfile();
+    io.err = std::tmpfile();
     Result r;
-    r.status = RunCheck(static_cast<int>(args.size()), argv.data(), out, err, errIsTerminal);
-    r.out = Drain(out);
-    r.err = Drain(err);
+    r.status = RunCheck(static_cast<int>(args.size()), argv.data(), io);
+    r.out = ownOut ? Drain(io.out) : "";
+    r.err = Drain(io.err);
     return r;
+}
+
+/// RunCheck in this process, with temporary files for its two streams.
+Result Check(std::vector<std::string> args, bool errIsTerminal = false) {
+    CheckIo io;
+    io.errIsTerminal = errIsTerminal;
+    return CheckWith(std::move(args), io);
 }
 
 /// The built tovlin-check as its own process.
@@ -65,6 +80,7 @@ Result RunProgram(const std::string& exe, const std::vector<std::string>& args, 
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::alarm(60);  // kept across exec: a program that hangs is killed
         const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
@@ -213,6 +229,151 @@ TEST(Check, ReportNeverOverwritesAnInput) {
     }
 }
 
+// A dictionary read only in part would let faulty documents pass: with the
+// first 20 bytes of the sample's dict.dat only one of its five errors shows.
+TEST(Check, DictionaryNotReadWholeFailsTheCheck) {
+    TempDir dir;
+    const std::string sample = ReadFileBytes(kDict);
+    std::string countTooHigh = sample;
+    countTooHigh[0] = static_cast<char>(countTooHigh[0] + 1);
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"first 20 bytes", dir.Write("cut.dat", sample.substr(0, 20))},
+        {"count higher than the entries", dir.Write("count.dat", countTooHigh)},
+    };
+    for (const auto& c : cases) {
+        const Result r = Check({"--dict", c.path, kSample});
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "Ошибка чтения файла " + c.path + ".\n") << c.name;
+    }
+}
+
+/// A report file that fails where it is told to; what it took stays in `taken`.
+class FaultySink : public ByteSink {
+public:
+    enum class FailAt { FirstWrite, SecondWrite, Flush, Close };
+    explicit FaultySink(FailAt at, std::string& taken) : m_at(at), m_taken(taken) {}
+
+    void Write(const char* data, std::size_t size) override {
+        ++m_writes;
+        if ((m_at == FailAt::FirstWrite && m_writes == 1) || (m_at == FailAt::SecondWrite && m_writes == 2))
+            throw IoError("write failed");
+        m_taken.append(data, size);
+    }
+    void Flush() override {
+        if (m_at == FailAt::Flush) throw IoError("flush failed");
+    }
+    void Close() override {
+        Flush();
+        if (m_at == FailAt::Close) throw IoError("close failed");
+    }
+
+private:
+    FailAt m_at;
+    std::string& m_taken;
+    int m_writes = 0;
+};
+
+TEST(Check, ReportThatFailsPartWay) {
+    TempDir dir;
+    // Enough errors for the report to be written out during the scan.
+    const std::string faulty = test::Cp866("\r\n$5\r\nПриказ\r\n$18\r\n" + test::kTitleStartUtf8 + "\r\nО мерах\r\n" +
+                                           test::kTitleEnd + "\r\n$$\r\n");
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "$0\r\n" + std::to_string(i) + faulty;
+    const std::string manyPath = dir.Write("many.txt", many);
+    using FailAt = FaultySink::FailAt;
+    struct Case {
+        const char* name;
+        FailAt at;
+        std::string exportPath;
+    };
+    const Case cases[] = {
+        {"first write, at the end", FailAt::FirstWrite, kSample},
+        {"first write, during the scan", FailAt::FirstWrite, manyPath},
+        {"a later write", FailAt::SecondWrite, manyPath},
+        {"flush", FailAt::Flush, kSample},
+        {"close", FailAt::Close, kSample},
+    };
+    const std::string report = dir.File("report.txt");
+    for (const auto& c : cases) {
+        std::string taken;
+        CheckIo io;
+        io.openReport = [&](const std::string&) { return std::make_unique<FaultySink>(c.at, taken); };
+        const Result r = CheckWith({"--dict", kDict, "--report", report, c.exportPath}, io);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "Ошибка сохранения отчета " + report + "\n") << c.name;
+    }
+}
+
+TEST(Check, ReportOnAFullDisk) {
+    const Result r = Check({"--dict", kDict, "--report", "/dev/full", kSample});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Ошибка сохранения отчета /dev/full\n");
+}
+
+TEST(Check, StandardOutputThatCannotBeWritten) {
+    CheckIo io;
+    io.out = std::fopen("/dev/full", "w");
+    ASSERT_NE(io.out, nullptr);
+    const Result r = CheckWith({"--dict", kDict, kSample}, io);
+    std::fclose(io.out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tovlin-check: ошибка записи в стандартный вывод\n");
+}
+
+// Root may write any file; a report file without any write permission is
+// refused all the same, as dict.dat is.
+TEST(Check, ReadOnlyReportIsNotOverwritten) {
+    TempDir dir;
+    const std::string report = dir.Write("report.txt", "kept");
+    ::chmod(report.c_str(), 0444);
+    const Result r = Check({"--dict", kDict, "--report", report, kSample});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Ошибка сохранения отчета " + report + "\n");
+    EXPECT_EQ(ReadFileBytes(report), "kept");
+}
+
+/// Gives the first `good` bytes of `data`, then fails as a bad sector would.
+class FailingSource : public ByteSource {
+public:
+    FailingSource(std::string data, std::size_t good) : m_data(std::move(data)), m_good(good) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        if (m_pos == m_good) throw IoError("read failed");
+        const std::size_t n = std::min(size, m_good - m_pos);
+        std::copy_n(m_data.data() + m_pos, n, buf);
+        m_pos += n;
+        return n;
+    }
+    std::uint64_t Length() const override { return m_data.size(); }
+
+private:
+    std::string m_data;
+    std::size_t m_good;
+    std::size_t m_pos = 0;
+};
+
+// The export opens, then a read fails: no all-clear, and the lines found
+// before the failure stay in the report.
+TEST(Check, ExportThatFailsOnReadAfterItOpened) {
+    TempDir dir;
+    const std::string sample = ReadFileBytes(kSample);
+    const std::string report = dir.File("report.txt");
+    for (const std::size_t good : {std::size_t{0}, sample.size() / 2, sample.size()}) {
+        CheckIo io;
+        io.openExport = [&](const std::string&) { return std::make_unique<FailingSource>(sample, good); };
+        const Result r = CheckWith({"--dict", kDict, "--report", report, kSample}, io);
+        EXPECT_EQ(r.status, 2) << good;
+        EXPECT_EQ(r.err, "Ошибка чтения файла " + kSample + ".\n") << good;
+        const std::string written = ReadFileBytes(report);
+        EXPECT_EQ(kGoldenReport.compare(0, written.size(), written), 0) << good << ": " << written;
+    }
+}
+
 TEST(Check, Usage) {
     struct Case {
         const char* name;
@@ -296,6 +457,33 @@ TEST(CheckProgram, DictionaryBesideTheProgram) {
     EXPECT_EQ(with.status, 1);
     EXPECT_EQ(with.out, kGoldenStdout);
     EXPECT_EQ(with.err, kSummaryOf5);
+}
+
+// Beside the program, only a missing dict.dat is an empty dictionary; one
+// that is there but cannot be read whole fails the check, and a FIFO in its
+// place cannot hang it.
+TEST(CheckProgram, DictionaryBesideTheProgramThatIsNotWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dictPath)> make;
+    };
+    const std::string sample = ReadFileBytes(kDict);
+    const Case cases[] = {
+        {"first 20 bytes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << sample.substr(0, 20); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string exe = dir.File("tovlin-check");
+        std::filesystem::copy_file(TOVLIN_CHECK_PROGRAM, exe);
+        std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+        c.make(dir.File("dict.dat"));
+        const Result r = RunProgram(exe, {kSample}, dir);
+        EXPECT_EQ(r.status, 2) << c.name << " (-1: killed after waiting)";
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(r.err, "Ошибка чтения файла " + dir.File("dict.dat") + ".\n") << c.name;
+    }
 }
 
 }  // namespace

@@ -14,24 +14,10 @@
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
+#include "tests/support/fault_injection.h"
+#include "tests/support/heap_probe.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
-
-// The largest single allocation while a load runs, to show that a damaged
-// entry count does not turn into a huge reservation. This replaces operator
-// new for the whole test program; it only forwards to malloc.
-namespace {
-bool g_trackAllocations = false;
-std::size_t g_largestAllocation = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_trackAllocations && size > g_largestAllocation) g_largestAllocation = size;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tovlin {
 namespace {
@@ -71,14 +57,19 @@ struct Loaded {
     std::size_t largestAllocation;
 };
 
+// The largest single allocation of a load shows that a damaged entry count
+// does not turn into a huge reservation.
 Loaded Load(const std::string& path) {
     CStringDict dict;
     dict.Add("STALE");
-    g_largestAllocation = 0;
-    g_trackAllocations = true;
-    const bool ok = LoadDictFile(path, dict);
-    g_trackAllocations = false;
-    return {ok, dict.Entries(), g_largestAllocation};
+    std::size_t largest = 0;
+    bool ok = false;
+    {
+        test::HeapProbe heap;
+        ok = LoadDictFile(path, dict);
+        largest = heap.LargestAllocation();
+    }
+    return {ok, dict.Entries(), largest};
 }
 
 TEST(DictFile, DocumentedBytes) {
@@ -210,6 +201,67 @@ TEST(DictFile, ADeviceThatNeverEndsIsNoDictionary) {
     EXPECT_TRUE(r.entries.empty());
 }
 
+// Whether the dictionary was read whole decides whether a check can be
+// trusted: a missing file is an empty dictionary, anything else short of the
+// whole file is a failure.
+TEST(DictFile, ReadTellsWhetherTheFileWasReadWhole) {
+    TempDir dir;
+    const std::string sample = ReadFileBytes(TOVLIN_EXAMPLES "/dict.dat");
+    ASSERT_GT(sample.size(), 20u);
+    std::filesystem::create_symlink("nowhere.dat", dir.Path() / "dangling.dat");
+    std::filesystem::create_directory(dir.Path() / "folder.dat");
+    struct Case {
+        const char* name;
+        std::string path;
+        DictFileState state;
+    };
+    const Case cases[] = {
+        {"whole", dir.Write("whole.dat", sample), DictFileState::Whole},
+        {"missing", dir.File("missing.dat"), DictFileState::Missing},
+        {"link to nothing", dir.File("dangling.dat"), DictFileState::Missing},
+        {"first 20 bytes", dir.Write("cut.dat", sample.substr(0, 20)), DictFileState::Partial},
+        {"empty", dir.Write("empty.dat", ""), DictFileState::Partial},
+        {"count higher than the entries", dir.Write("count.dat", LE32(3) + Entry("A") + Entry("B")),
+         DictFileState::Partial},
+        {"folder", dir.File("folder.dat"), DictFileState::Partial},
+    };
+    for (const auto& c : cases) {
+        for (Waiting waiting : {Waiting::Allowed, Waiting::Never}) {
+            CStringDict dict;
+            EXPECT_EQ(ReadDictFile(c.path, dict, waiting), c.state) << c.name;
+        }
+    }
+}
+
+// A FIFO as dict.dat, with or without a writer: read without waiting, it is
+// no dictionary, and it never keeps the reader waiting.
+TEST(DictFile, AFifoIsReadWithoutWaiting) {
+    TempDir dir;
+    const std::string fifo = dir.File("dict.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto read = [&] {
+        CStringDict dict;
+        return ReadDictFile(fifo, dict, Waiting::Never) == DictFileState::Partial ? 0 : 1;
+    };
+    EXPECT_EQ(test::ExitCodeWithin(10, read), 0) << "without a writer (-1: it waited)";
+    const int writer = ::open(fifo.c_str(), O_RDWR);  // holds the FIFO open, writes nothing
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(test::ExitCodeWithin(10, read), 0) << "with a silent writer (-1: it waited)";
+    ::close(writer);
+}
+
+// 2^32 - 1 entries claimed, each an empty string of one byte: the memory a
+// load takes stays within a small multiple of the file's size.
+TEST(DictFile, CountlessEmptyEntriesTakeBoundedMemory) {
+    TempDir dir;
+    const std::size_t size = 8u << 20;
+    const std::string path = dir.Write("dict.dat", LE32(0xFFFFFFFF) + std::string(size - 4, '\0'));
+    CStringDict dict;
+    test::HeapProbe heap;
+    EXPECT_EQ(ReadDictFile(path, dict), DictFileState::Partial);
+    EXPECT_LE(heap.PeakGrowth(), 4 * size + (17u << 20));
+}
+
 TEST(DictFile, SaveReplacesTheWholeFile) {
     TempDir dir;
     const std::string path = dir.Write("dict.dat", std::string(1000, 'x'));
@@ -226,6 +278,29 @@ TEST(DictFile, SaveReplacesTheWholeFile) {
 TEST(DictFile, SaveIntoAMissingFolderFails) {
     TempDir dir;
     EXPECT_THROW(SaveDictFile(dir.File("missing/dict.dat"), Dict({"Указ"})), IoError);
+}
+
+// Root may write any file: one without any write permission is refused all
+// the same.
+TEST(DictFile, SaveRefusesAWriteProtectedFileAlsoForRoot) {
+    TempDir dir;
+    const std::string old = LE32(1) + Entry("OLD");
+    const std::string path = dir.Write("dict.dat", old);
+    ::chmod(path.c_str(), 0444);
+    EXPECT_THROW(SaveDictFile(path, Dict({"Указ"})), IoError);
+    EXPECT_EQ(ReadFileBytes(path), old);
+}
+
+// The dict.dat ends up where a symbolic link points, in the layout it
+// always had; the link stays.
+TEST(DictFile, SaveThroughALinkKeepsTheLink) {
+    TempDir dir;
+    const std::string target = dir.Write("shared.dat", LE32(0));
+    std::filesystem::create_symlink("shared.dat", dir.Path() / "dict.dat");
+    test::FaultyCalls shortWrites(test::FaultyCalls::Fault::ShortWrites);
+    SaveDictFile(dir.File("dict.dat"), Dict({"Указ", "Приказ"}), shortWrites);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "dict.dat"));
+    EXPECT_EQ(Hex(ReadFileBytes(target)), Hex(LE32(2) + Entry(Cp1251("УКАЗ")) + Entry(Cp1251("ПРИКАЗ"))));
 }
 
 enum Outcome { kKept = 0, kReplaced = 1, kThrewButChanged = 2, kPermissionsIgnored = 3, kNoUser = 4 };
@@ -274,6 +349,33 @@ TEST(DictFile, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
     ::chmod(path.c_str(), 0666);
     ::chmod(dir.Path().c_str(), 0555);
     ExpectKept(WithPermissionsEnforced([&] { return TrySave(path, old, dir.File("probe")); }));
+}
+
+// A dict.dat that may be written but not read is kept whole before it is
+// replaced: a second name for it needs no read permission.
+TEST(DictFile, AnUnreadableFileIsKeptBesideIt) {
+    TempDir dir;
+    const std::string old = LE32(1) + Entry("OLD");
+    const std::string path = dir.Write("dict.dat", old);
+    ::chmod(dir.Path().c_str(), 0777);
+    if (::geteuid() == 0 && ::chown(path.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "no user nobody";
+    ::chmod(path.c_str(), 0200);
+    const int outcome = WithPermissionsEnforced([&] {
+        if (::open(path.c_str(), O_RDONLY) >= 0) return int{kPermissionsIgnored};
+        CStringDict dict;
+        if (ReadDictFile(path, dict) != DictFileState::Partial) return 10;
+        try {
+            if (KeepCopyBeside(path) != path + ".bak") return 11;
+            SaveDictFile(path, Dict({"Указ"}));
+        } catch (const IoError&) {
+            return 12;
+        }
+        return int{kKept};
+    });
+    if (outcome == kPermissionsIgnored || outcome == kNoUser) GTEST_SKIP() << "permissions are not enforced here";
+    ASSERT_EQ(outcome, kKept);
+    EXPECT_EQ(ReadFileBytes(path + ".bak"), old);
+    EXPECT_EQ(ReadFileBytes(path), LE32(1) + Entry(Cp1251("УКАЗ")));
 }
 
 TEST(DictFile, SaveOverAReadOnlyFileKeepsIt) {

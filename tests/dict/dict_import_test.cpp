@@ -4,6 +4,7 @@
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
+#include "tests/support/heap_probe.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
@@ -52,8 +53,9 @@ TEST(DictImport, ReadImportFile) {
     };
     const Case cases[] = {
         {"windows, CR LF", Cp1251("Приказ\r\n  ёлка \r\n"), ImportEncoding::Windows, Cp1251Lines({"ПРИКАЗ", "ЁЛКА"})},
+        // Both blank lines become the empty text, kept once.
         {"dos, LF, blank lines", Cp866("Приказ\n\n   \nёлка\n"), ImportEncoding::Dos,
-         Cp1251Lines({"ПРИКАЗ", "", "", "ЁЛКА"})},
+         Cp1251Lines({"ПРИКАЗ", "", "ЁЛКА"})},
         {"last line without line end", Cp866("Указ\r\nАкт"), ImportEncoding::Dos, Cp1251Lines({"УКАЗ", "АКТ"})},
         {"Ctrl+Z ends the input", Cp866("Указ\r\nАкт\x1AПриказ\r\n"), ImportEncoding::Dos,
          Cp1251Lines({"УКАЗ", "АКТ"})},
@@ -69,6 +71,40 @@ TEST(DictImport, ReadImportFile) {
         const auto lines = ReadImportFile(dir.Write("kinds.txt", c.bytes), c.encoding);
         EXPECT_EQ(lines, c.lines) << c.name;
     }
+}
+
+// A repeated line could never be added twice, so it is kept once: a file of
+// countless blank lines takes no more memory than one.
+TEST(DictImport, RepeatedLinesAreKeptOnce) {
+    TempDir dir;
+    const std::string kinds = Cp866("Приказ\r\n  приказ \r\n\r\nУказ\r\nПРИКАЗ\r\n\r\n   \r\n");
+    EXPECT_EQ(ReadImportFile(dir.Write("kinds.txt", kinds), ImportEncoding::Dos), Cp1251Lines({"ПРИКАЗ", "", "УКАЗ"}));
+
+    std::string blank;
+    for (int i = 0; i < (4 << 20); ++i) blank += "\r\n";
+    const std::string path = dir.Write("blank.txt", blank + Cp866("Указ\r\n"));
+    test::HeapProbe heap;
+    EXPECT_EQ(ReadImportFile(path, ImportEncoding::Dos), Cp1251Lines({"", "УКАЗ"}));
+    EXPECT_LE(heap.PeakGrowth(), 1u << 20);
+}
+
+// Distinct lines are kept only as many as the file's size pays for: memory
+// stays within 4 × the file's size and a constant, and a file beyond that is
+// refused like one that cannot be read.
+TEST(DictImport, DistinctLinesTakeBoundedMemory) {
+    TempDir dir;
+    std::string lines;
+    for (unsigned i = 0; lines.size() < (8u << 20); ++i) {
+        lines += static_cast<char>('A' + i % 26);
+        lines += static_cast<char>('A' + i / 26 % 26);
+        lines += static_cast<char>('A' + i / 676 % 26);
+        lines += static_cast<char>('A' + i / 17576 % 26);
+        lines += '\n';
+    }
+    const std::string path = dir.Write("kinds.txt", lines);
+    test::HeapProbe heap;
+    EXPECT_THROW(ReadImportFile(path, ImportEncoding::Windows), IoError);
+    EXPECT_LE(heap.PeakGrowth(), 4 * lines.size() + (17u << 20));
 }
 
 TEST(DictImport, UnreadableFileThrows) {

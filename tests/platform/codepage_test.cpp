@@ -33,12 +33,24 @@ TEST(CodePage, OemLettersBecomeTheirWindowsLetters) {
         {0xE0, 0xEF, 0xF0, "small р-я"},
         {0xF0, 0xF0, 0xA8, "Ё"},
         {0xF1, 0xF1, 0xB8, "ё"},
+        {0xF2, 0xF2, 0xAA, "Є"},
+        {0xF3, 0xF3, 0xBA, "є"},
+        {0xF4, 0xF4, 0xAF, "Ї"},
+        {0xF5, 0xF5, 0xBF, "ї"},
+        {0xF6, 0xF6, 0xA1, "Ў"},
+        {0xF7, 0xF7, 0xA2, "ў"},
         {0xFC, 0xFC, 0xB9, "№"},
         {0xFF, 0xFF, 0xA0, "no-break space"},
     };
     for (const auto& r : ranges)
         for (int b = r.oemFirst; b <= r.oemLast; ++b)
             EXPECT_EQ(kOemToAnsi[b], r.ansiFirst + (b - r.oemFirst)) << r.what << ", 866 byte " << b;
+}
+
+// The Ukrainian and Belarusian letters of 866 as the report shows them: a
+// wrong entry in either table shows another letter.
+TEST(CodePage, OemUkrainianAndBelarusianLettersReachTheReport) {
+    EXPECT_EQ(AnsiToUtf8(OemToAnsi("\xF2\xF3\xF4\xF5\xF6\xF7")), "ЄєЇїЎў");
 }
 
 TEST(CodePage, OemControlBytesAndAsciiStayAsTheyAre) {

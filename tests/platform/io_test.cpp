@@ -2,13 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // mkfifo, chmod, stat
+
+#include "tests/support/fault_injection.h"
 #include "tests/support/temp_dir.h"
 
 namespace tovlin {
 namespace {
 
+using test::ExitCodeWithin;
+using test::FaultyCalls;
 using test::ReadFileBytes;
 using test::TempDir;
+using Fault = FaultyCalls::Fault;
+namespace fs = std::filesystem;
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> FilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string ReadAll(ByteSource& source, std::size_t step) {
     std::string data;
@@ -54,6 +78,273 @@ TEST(Io, FileSinkCreatesAndTruncates) {
     sink.Close();
     EXPECT_EQ(ReadFileBytes(path), std::string("new\r\n\0", 6));
     EXPECT_THROW(FileSink(dir.File("missing/out")), IoError);
+}
+
+// A FIFO in a file's place: with or without a writer that never writes,
+// neither the open nor a read may wait when waiting is not allowed.
+TEST(Io, FileSourceThatMayNotWaitNeverBlocks) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int noWriter = ExitCodeWithin(10, [&] {
+        FileSource source(fifo, Waiting::Never);
+        char c;
+        return source.Read(&c, 1) == 0 ? 0 : 1;  // nobody writes: the end
+    });
+    EXPECT_EQ(noWriter, 0) << "-1: it waited";
+    // O_RDWR opens a FIFO without waiting for a reader and holds it open.
+    const int writer = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    const int silentWriter = ExitCodeWithin(10, [&] {
+        FileSource source(fifo, Waiting::Never);
+        char c;
+        try {
+            source.Read(&c, 1);
+        } catch (const IoError&) {
+            return 0;
+        }
+        return 1;
+    });
+    ::close(writer);
+    EXPECT_EQ(silentWriter, 0) << "-1: it waited";
+}
+
+TEST(Io, WriteProtection) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int mode;  // -1: no file
+        bool writeProtected;
+    };
+    const Case cases[] = {
+        {"missing", -1, false},
+        {"writable", 0644, false},
+        {"writable by the group only", 0464, false},
+        {"read-only", 0444, true},
+        {"no permissions at all", 0000, true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.File(c.name);
+        if (c.mode >= 0) {
+            dir.Write(c.name, "x");
+            ::chmod(path.c_str(), static_cast<mode_t>(c.mode));
+        }
+        EXPECT_EQ(IsWriteProtected(path), c.writeProtected) << c.name;
+    }
+}
+
+// Root may write any file; a file without any write permission is refused
+// all the same, and left as it was.
+TEST(Io, FileSinkRefusesAWriteProtectedFile) {
+    TempDir dir;
+    const std::string path = dir.Write("report.txt", "kept");
+    ::chmod(path.c_str(), 0444);
+    EXPECT_THROW(FileSink{path}, IoError);
+    EXPECT_EQ(ReadFileBytes(path), "kept");
+    EXPECT_EQ(ModeOf(path), 0444u);
+}
+
+TEST(Io, FileSinkFailures) {
+    const std::string bytes(100000, 'r');  // more than the sink holds back
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool throws;
+    };
+    const Case cases[] = {
+        {"short writes", Fault::ShortWrites, false},
+        {"full disk", Fault::FullDisk, true},
+        {"writes without progress", Fault::NoProgress, true},
+        {"failing close", Fault::FailingClose, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        FaultyCalls calls(c.fault);
+        bool threw = false;
+        try {
+            FileSink sink(dir.File("out"), calls);
+            sink.Write("head");
+            sink.Write(bytes);
+            sink.Write("tail");
+            sink.Close();
+        } catch (const IoError&) {
+            threw = true;
+        }
+        EXPECT_EQ(threw, c.throws) << c.name;
+        if (!c.throws) {
+            EXPECT_TRUE(ReadFileBytes(dir.File("out")) == "head" + bytes + "tail") << c.name;
+        }
+        EXPECT_EQ(std::count(calls.log.begin(), calls.log.end(), "close " + dir.File("out")), 1) << c.name;
+    }
+}
+
+TEST(Io, FileSinkOnAFullDevice) {
+    FileSink sink("/dev/full");
+    sink.Write("x");
+    EXPECT_THROW(sink.Close(), IoError);
+}
+
+TEST(Io, StreamSinkFailsOnAFullDevice) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    StreamSink sink(full);
+    sink.Write("x");
+    EXPECT_THROW(sink.Close(), IoError);
+    std::fclose(full);
+}
+
+TEST(Io, ReplaceKeepsTheOldFilesPermissions) {
+    for (unsigned mode : {0600u, 0640u, 0664u, 0755u}) {
+        TempDir dir;
+        const std::string path = dir.Write("dict.dat", "old");
+        ::chmod(path.c_str(), mode);
+        ReplaceFileContents(path, "new");
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
+    }
+}
+
+TEST(Io, ReplaceWritesThroughSymbolicLinks) {
+    TempDir dir;
+    fs::create_directory(dir.Path() / "real");
+    const std::string target = dir.Write("real/store.dat", "old");
+    ::chmod(target.c_str(), 0640);
+    struct Case {
+        const char* name;
+        const char* link;
+        const char* pointsTo;
+    };
+    const Case cases[] = {
+        {"relative link", "dict.dat", "real/store.dat"},
+        {"link to a link", "second.dat", "dict.dat"},
+        {"absolute link", "absolute.dat", nullptr},
+    };
+    for (const auto& c : cases) {
+        fs::create_symlink(c.pointsTo ? fs::path(c.pointsTo) : fs::path(target), dir.Path() / c.link);
+        ReplaceFileContents(dir.File(c.link), std::string("by ") + c.name);
+        EXPECT_TRUE(fs::is_symlink(dir.Path() / c.link)) << c.name << ": the link was replaced";
+        EXPECT_EQ(ReadFileBytes(target), std::string("by ") + c.name);
+        EXPECT_EQ(ModeOf(target), 0640u) << c.name;
+    }
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"absolute.dat", "dict.dat", "real", "second.dat"}));
+
+    // A link to a file that is not there yet: the file is made where it points.
+    fs::create_symlink("real/new.dat", dir.Path() / "dangling.dat");
+    ReplaceFileContents(dir.File("dangling.dat"), "made");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "dangling.dat"));
+    EXPECT_EQ(ReadFileBytes(dir.File("real/new.dat")), "made");
+
+    fs::create_symlink("loop2", dir.Path() / "loop1");
+    fs::create_symlink("loop1", dir.Path() / "loop2");
+    EXPECT_THROW(ReplaceFileContents(dir.File("loop1"), "x"), IoError);
+}
+
+// A leftover or planted file or link at any name the save might use is never
+// written through: the new file is created exclusively under a fresh name.
+TEST(Io, ReplaceNeverWritesThroughAPlantedName) {
+    TempDir dir;
+    const std::string victim = dir.Write("victim", "untouched");
+    const std::string path = dir.Write("dict.dat", "old");
+    fs::create_symlink(victim, path + ".tmp");
+    FaultyCalls calls;
+    ReplaceFileContents(path, "new", calls);
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(ReadFileBytes(victim), "untouched");
+    ASSERT_FALSE(calls.log.empty());
+    const std::string temp = calls.log.front().substr(5);  // "open NAME"
+    EXPECT_NE(temp, path + ".tmp");
+    EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp << ": not in the same folder";
+}
+
+// The new file reaches the disk before it takes the old one's place, and the
+// rename reaches it too.
+TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
+    TempDir dir;
+    const std::string path = dir.Write("dict.dat", "old");
+    FaultyCalls calls;
+    ReplaceFileContents(path, "new", calls);
+    const std::string temp = calls.log.front().substr(5);
+    const std::string folder = dir.Path().string();
+    const std::vector<std::string> expected = {
+        "open " + temp,   "write " + temp,   "fsync " + temp,   "close " + temp, "rename " + temp + " " + path,
+        "open " + folder, "fsync " + folder, "close " + folder,
+    };
+    EXPECT_EQ(calls.log, expected);
+}
+
+TEST(Io, FailedReplaceLeavesTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {"full disk", Fault::FullDisk},           {"writes without progress", Fault::NoProgress},
+        {"failing fsync", Fault::FailingFsync},   {"failing close", Fault::FailingClose},
+        {"failing rename", Fault::FailingRename},
+    };
+    const std::string bytes(10000, 'n');
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.Write("dict.dat", "old bytes");
+        ::chmod(path.c_str(), 0640);
+        FaultyCalls calls(c.fault);
+        EXPECT_THROW(ReplaceFileContents(path, bytes, calls), IoError) << c.name;
+        EXPECT_EQ(ReadFileBytes(path), "old bytes") << c.name;
+        EXPECT_EQ(ModeOf(path), 0640u) << c.name;
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"dict.dat"}) << c.name << ": the new file was left behind";
+    }
+    // Short writes are no failure.
+    TempDir dir;
+    const std::string path = dir.Write("dict.dat", "old bytes");
+    FaultyCalls shortWrites(Fault::ShortWrites);
+    ReplaceFileContents(path, bytes, shortWrites);
+    EXPECT_TRUE(ReadFileBytes(path) == bytes);
+}
+
+TEST(Io, ReplaceRefusesWhatIsNoRegularFile) {
+    TempDir dir;
+    const std::string fifo = dir.File("dict.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_THROW(ReplaceFileContents(fifo, "x"), IoError);
+    fs::create_symlink("/dev/null", dir.Path() / "null.dat");
+    EXPECT_THROW(ReplaceFileContents(dir.File("null.dat"), "x"), IoError);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"dict.dat", "null.dat"}));
+}
+
+TEST(Io, KeepCopyBesideNeverOverwrites) {
+    TempDir dir;
+    const std::string path = dir.Write("dict.dat", "first");
+    EXPECT_EQ(KeepCopyBeside(path), path + ".bak");
+    dir.Write("dict.dat", "second");  // the same file, rewritten in place
+    const std::string victim = dir.Write("victim", "untouched");
+    fs::create_symlink(victim, path + ".bak1");
+    EXPECT_EQ(KeepCopyBeside(path), path + ".bak2");
+    EXPECT_EQ(ReadFileBytes(victim), "untouched");
+    EXPECT_EQ(ReadFileBytes(path + ".bak2"), "second");
+    EXPECT_EQ(KeepCopyBeside(dir.File("missing")), "");
+}
+
+TEST(Io, KeepCopyBesideKeepsTheBytesOfTheRealFile) {
+    struct Case {
+        const char* name;
+        Fault fault;
+    };
+    const Case cases[] = {{"second name", Fault::None}, {"copy where links fail", Fault::NoLinks}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        fs::create_directory(dir.Path() / "real");
+        const std::string target = dir.Write("real/store.dat", std::string("\0old\xFF", 5));
+        ::chmod(target.c_str(), 0604);
+        fs::create_symlink("real/store.dat", dir.Path() / "dict.dat");
+        FaultyCalls calls(c.fault);
+        const std::string kept = KeepCopyBeside(dir.File("dict.dat"), calls);
+        EXPECT_EQ(kept, target + ".bak") << c.name;
+        // Replacing the file afterwards leaves the kept bytes alone.
+        ReplaceFileContents(dir.File("dict.dat"), "new");
+        EXPECT_EQ(ReadFileBytes(kept), std::string("\0old\xFF", 5)) << c.name;
+        EXPECT_EQ(ModeOf(kept), 0604u) << c.name;
+    }
 }
 
 TEST(Io, ReadWholeFile) {

@@ -57,5 +57,25 @@ TEST(Report, LineLayout) {
     }
 }
 
+// A streamed export may bring more errors than a 32-bit row number can count.
+TEST(Report, RowNumbersBeyondThirtyTwoBits) {
+    struct Case {
+        std::uint64_t index;
+        const char* head;
+    };
+    const Case cases[] = {
+        {2147483646u, "2147483647.      7   "},
+        {2147483647u, "2147483648.      7   "},
+        {4294967295u, "4294967296.      7   "},
+        {4294967296u + 4u, "4294967301.      7   "},
+        {UINT64_MAX - 1, "18446744073709551615.      7   "},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendReportLine(out, c.index, 7, "x");
+        EXPECT_EQ(out, std::string(c.head) + "x\r\n") << c.index;
+    }
+}
+
 }  // namespace
 }  // namespace tovlin

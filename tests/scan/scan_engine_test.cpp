@@ -61,7 +61,7 @@ public:
         events.push_back("fault " + std::to_string(record.number));
         faults.push_back(record);
     }
-    bool OnRecordClosed(std::uint32_t count, std::uint64_t position) override {
+    bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
         events.push_back("closed " + std::to_string(count) + " at " + std::to_string(position));
         return count != cancelAt;
     }
@@ -171,6 +171,56 @@ TEST(ScanEngine, DetailOfTheReportedRecord) {
     EXPECT_EQ(summary.faults[1], (DocRecord{513, second.kinds, {}, {}}));
 }
 
+// The engine's own reading of tags and its skipping of lines that cannot
+// change the verdict: a tag ends only at a space, and a tag line after the
+// title block or in a skipped field still counts.
+TEST(ScanEngine, TagsAndSkippedLines) {
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    struct Case {
+        const char* name;
+        std::string record;
+        std::vector<std::int32_t> faults;  // numbers of the faulty records
+    };
+    const Case cases[] = {
+        {"kinds after the title block's end",
+         Export({"$0", "1", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст.", "$5", "Приказ"}),
+         {1}},
+        {"kinds after the title block's end, named after it",
+         Export({"$0", "2", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "ПРИКАЗ", "$5", "Приказ"}),
+         {2}},
+        {"number after the title block's end",
+         Export({"$5", "Приказ", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст.", "$0", "3"}),
+         {3}},
+        {"kinds after field 9",
+         Export({"$0", "4", "$9", "2019", "x", "$5", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}),
+         {4}},
+        {"kinds after a terminator",
+         Export({"$0", "5", "$5", "", "x", "$5", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}),
+         {5}},
+        {"kind tag and a space", Export({"$0", "6", "$5 ", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}), {6}},
+        {"kind tag and a word", Export({"$0", "7", "$5 виды", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}), {7}},
+        // A tab is no space: "5\t" is a tag of its own, unrecognised, so the
+        // kind goes to the number field and the record has no kinds.
+        {"kind tag and a tab", Export({"$0", "8", "$5\t", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}), {}},
+        // The text stays in field 5: its marker lines are kinds outside the
+        // dictionary, so the record is not judged.
+        {"text tag and a tab", Export({"$0", "9", "$5", "Приказ", "$18\t", kTitleStartUtf8, "О", kTitleEnd}), {}},
+        {"number tag and a tab", Export({"$0\t", "10", "$5", "Приказ", "$18", kTitleStartUtf8, "О", kTitleEnd}), {0}},
+    };
+    for (const auto& c : cases) {
+        for (RecordDetail detail : {RecordDetail::Full, RecordDetail::Summary}) {
+            for (std::size_t buffer : {LineReader::kDefaultBuffer, std::size_t{7}}) {
+                Recorder rec;
+                Scan(c.record + "$$\r\n", dict, rec, detail, buffer);
+                std::vector<std::int32_t> numbers;
+                for (const auto& f : rec.faults) numbers.push_back(f.number);
+                EXPECT_EQ(numbers, c.faults)
+                    << c.name << (detail == RecordDetail::Full ? ", full" : ", summary") << ", buffer " << buffer;
+            }
+        }
+    }
+}
+
 TEST(ScanEngine, MarkersDrawnWithBoxCharacters) {
     // 0xC4 is the 866 box-drawing line; it converts to '-' and so forms a marker.
     const auto dict = MakeDict({"ПРИКАЗ"});
@@ -257,7 +307,7 @@ public:
         if (faults[closed]) duplicate = true;
         faults[closed] = record;
     }
-    bool OnRecordClosed(std::uint32_t count, std::uint64_t) override {
+    bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
         if (count != closed + 1) countGap = true;
         closed = count;
         return true;

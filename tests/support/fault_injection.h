@@ -1,0 +1,104 @@
+#pragma once
+// Faults made to order: file system calls that fail as a full disk or a
+// failing share would, and a child process that must finish in time.
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>  // waitpid
+#include <unistd.h>    // fork, alarm, _exit
+
+#include "platform/io.h"
+
+namespace tovlin::test {
+
+/// The system's own calls, except for the one fault asked for. Writes down
+/// every call as "open NAME", "write NAME", "fsync NAME", "close NAME",
+/// "rename FROM TO", "link FROM TO", with the names the files were opened by.
+class FaultyCalls : public FileCalls {
+public:
+    enum class Fault {
+        None,
+        ShortWrites,    ///< every write takes at most 3 bytes
+        FullDisk,       ///< the first write takes 5 bytes, then ENOSPC
+        NoProgress,     ///< writes take nothing and report no error
+        FailingFsync,   ///< EIO
+        FailingClose,   ///< EIO, as an NFS share reports a lost write at close
+        FailingRename,  ///< EXDEV
+        NoLinks,        ///< EPERM, as on a file system without hard links
+    };
+
+    explicit FaultyCalls(Fault fault = Fault::None) : fault(fault) {}
+
+    int Open(const char* path, int flags, unsigned mode) override {
+        const int fd = FileCalls::Open(path, flags, mode);
+        log.push_back("open " + std::string(path));
+        if (fd >= 0) names[fd] = path;
+        return fd;
+    }
+    long Write(int fd, const char* data, std::size_t size) override {
+        log.push_back("write " + names[fd]);
+        switch (fault) {
+            case Fault::ShortWrites: return FileCalls::Write(fd, data, size < 3 ? size : 3);
+            case Fault::FullDisk:
+                if (writes++ == 0 && size > 5) return FileCalls::Write(fd, data, 5);
+                errno = ENOSPC;
+                return -1;
+            case Fault::NoProgress: return 0;
+            default: return FileCalls::Write(fd, data, size);
+        }
+    }
+    int Fsync(int fd) override {
+        log.push_back("fsync " + names[fd]);
+        if (fault == Fault::FailingFsync) return Failed(EIO);
+        return FileCalls::Fsync(fd);
+    }
+    int Close(int fd) override {
+        log.push_back("close " + names[fd]);
+        const int result = FileCalls::Close(fd);
+        if (fault == Fault::FailingClose) return Failed(EIO);
+        return result;
+    }
+    int Rename(const char* from, const char* to) override {
+        log.push_back("rename " + std::string(from) + " " + to);
+        if (fault == Fault::FailingRename) return Failed(EXDEV);
+        return FileCalls::Rename(from, to);
+    }
+    int Link(const char* from, const char* to) override {
+        log.push_back("link " + std::string(from) + " " + to);
+        if (fault == Fault::NoLinks) return Failed(EPERM);
+        return FileCalls::Link(from, to);
+    }
+
+    Fault fault;
+    std::vector<std::string> log;
+
+private:
+    static int Failed(int error) {
+        errno = error;
+        return -1;
+    }
+
+    std::map<int, std::string> names;
+    int writes = 0;
+};
+
+/// Runs `body` in a child process that is killed when it has not ended after
+/// `seconds`; returns its exit code, or -1 when it was killed. A call that
+/// would wait forever fails the test instead of hanging it.
+inline int ExitCodeWithin(unsigned seconds, const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -2;
+    if (pid == 0) {
+        ::alarm(seconds);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace tovlin::test
