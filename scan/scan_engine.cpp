@@ -174,19 +174,48 @@ void RecordScanner::AddTextLine(std::string_view line) {
 
 bool RecordScanner::IsFault() {
     if (m_kindCount == 0 || m_titleEnds.empty()) return false;
-    const std::string_view arena(m_titleArena);
+    // Every kind must be in the dictionary before the title is looked at.
+    m_padded.clear();
+    m_paddedEnds.clear();
     for (std::size_t k = 0; k < m_kindCount; ++k) {
         m_scratch = m_kinds[k];
         MakeUpper1251(m_scratch);
         if (m_dict.find(m_scratch) == m_dict.end()) return false;
-        m_padded.assign(1, ' ');
+        m_padded += ' ';
         m_padded += m_scratch;
         m_padded += ' ';
+        m_paddedEnds.push_back(m_padded.size());
+    }
+    const std::string_view arena(m_titleArena);
+    const std::string_view kinds(m_padded);
+    if (kinds.size() <= kDirectSearchBytes) {
+        // A few short kinds, the usual case: searching for each in turn costs
+        // at most their total length per title byte, and nothing to set up.
         std::size_t begin = 0;
         for (std::size_t end : m_titleEnds) {
-            if (arena.substr(begin, end - begin).find(m_padded) != std::string_view::npos) return false;
+            const std::string_view line = arena.substr(begin, end - begin);
+            std::size_t from = 0;
+            for (std::size_t to : m_paddedEnds) {
+                if (line.find(kinds.substr(from, to - from)) != std::string_view::npos) return false;
+                from = to;
+            }
             begin = end;
         }
+        return true;
+    }
+    // Many or long kinds: one pass over each title line for all of them
+    // together, each distinct kind once.
+    m_kindPatterns.Clear();
+    std::size_t from = 0;
+    for (std::size_t to : m_paddedEnds) {
+        m_kindPatterns.Add(kinds.substr(from, to - from));
+        from = to;
+    }
+    m_kindPatterns.Prepare();
+    std::size_t begin = 0;
+    for (std::size_t end : m_titleEnds) {
+        if (m_kindPatterns.FoundIn(arena.substr(begin, end - begin))) return false;
+        begin = end;
     }
     return true;
 }

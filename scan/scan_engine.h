@@ -12,6 +12,7 @@
 
 #include "scan/doc_record.h"
 #include "scan/export_format.h"
+#include "scan/pattern_set.h"
 
 namespace tovlin {
 
@@ -74,6 +75,10 @@ public:
     /// Where passed-over text lines go, as they stand in the input.
     std::string* TextSink() { return &m_textArena; }
 
+    /// Up to this many bytes of padded kinds, a record's title is searched
+    /// for each kind in turn; past it, for all kinds in one pass.
+    static constexpr std::size_t kDirectSearchBytes = 64;
+
 private:
     void AddTextLine(std::string_view oemLine);
 
@@ -92,7 +97,10 @@ private:
     // "\r\n"), split only when a faulty record is built (Full detail only).
     std::string m_nineArena, m_textArena;
 
-    std::string m_scratch, m_padded;
+    std::string m_scratch;
+    std::string m_padded;  // " KIND " of every kind, upper-cased, one after another
+    std::vector<std::size_t> m_paddedEnds;
+    PatternSet m_kindPatterns;  // the same, for records with many or long kinds
     DocRecord m_record;
     Lines m_spareLines;  // line buffers kept for reuse
 };

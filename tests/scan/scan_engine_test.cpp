@@ -245,6 +245,9 @@ TEST(ScanEngine, MarkersDrawnWithBoxCharacters) {
     }
 }
 
+// Long enough that a record with it has its kinds searched in one pass.
+constexpr const char* kLongKind = "Распоряжение о внесении изменений в порядок учета документов министерства";
+
 // ---- Differential check against the plain path of ParseRecord,
 // ExtractTitleBlock and IsTitleError.
 
@@ -394,9 +397,10 @@ public:
         for (const char* s : {"...", "", "   ", " ", "\t", "....", " ...", ".. ."}) m_terminators.push_back(s);
         for (const char* s : {"101", " 7", "-3", "+12", "12a", "abc", "99999999999", "-99999999999", "0"})
             m_numbers.push_back(s);
-        for (const char* s :
-             {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление", "постановление", "Письмо",
-              "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА", "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ"})
+        for (const char* s : {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление",
+                              "постановление", "Письмо", "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА",
+                              "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ", kLongKind, kLongKind,
+                              "Указ", "Указ", "Указ"})
             m_kinds.push_back(Cp866(s));
         for (const char* s : {"ПРИКАЗ МИНИСТЕРСТВА",
                               "о порядке",
@@ -419,7 +423,9 @@ public:
                               "распоряжение",
                               "  ПРИКАЗ  ",
                               "\tПРИКАЗ",
-                              "ПРИКАЗ\t"})
+                              "ПРИКАЗ\t",
+                              kLongKind,
+                              "о порядке учета документов министерства"})
             m_titles.push_back(Cp866(s));
         m_titles.push_back(std::string(12, '\xC4'));
         m_titles.push_back(std::string("\xC4\xC4 ") + Cp866("УКАЗ") + " \xC4\xC4");
@@ -484,7 +490,10 @@ private:
     std::vector<std::string> m_starts, m_ends, m_oddMarkers, m_tags, m_terminators, m_numbers, m_kinds, m_titles;
 };
 
-CStringDict DifferentialDict() { return MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}); }
+CStringDict DifferentialDict() {
+    return MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ",
+                     "РАСПОРЯЖЕНИЕ О ВНЕСЕНИИ ИЗМЕНЕНИЙ В ПОРЯДОК УЧЕТА ДОКУМЕНТОВ МИНИСТЕРСТВА"});
+}
 
 TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
     const auto dict = DifferentialDict();
