@@ -11,6 +11,11 @@ LineReader::LineReader(ByteSource& source, std::size_t bufferSize)
 
 bool LineReader::Refill() {
     if (m_eof) return false;
+    if (m_listener && !m_listener->OnRefill(m_position)) {
+        m_stopped = true;
+        m_eof = true;
+        return false;
+    }
     std::size_t n = m_source.Read(m_buf.get(), m_capacity);
     m_begin = 0;
     m_end = n;
@@ -54,7 +59,7 @@ bool LineReader::Next(std::string_view& line) {
             carrying = true;
         }
         if (!Refill()) {
-            if (!carrying) return false;
+            if (!carrying || m_stopped) return false;
             line = m_carry;  // last line without a line end
             return true;
         }

@@ -13,6 +13,15 @@
 
 namespace tovlin {
 
+/// Hears from a LineReader each time it goes to its source for more bytes.
+class RefillListener {
+public:
+    virtual ~RefillListener() = default;
+    /// `position`: the bytes taken so far. Returning false stops the reader
+    /// for good: it reads nothing more and answers as at the end of the input.
+    virtual bool OnRefill(std::uint64_t position) = 0;
+};
+
 class LineReader {
 public:
     static constexpr std::size_t kDefaultBuffer = 256 * 1024;
@@ -35,6 +44,13 @@ public:
     /// Bytes of the input taken so far, line ends included.
     std::uint64_t Position() const { return m_position; }
 
+    /// Calls `listener` (or no one, when null) before each read from the
+    /// source; it must outlive its use.
+    void SetRefillListener(RefillListener* listener) { m_listener = listener; }
+    /// Whether the listener stopped the reader; a line cut short by the stop
+    /// was not returned.
+    bool Stopped() const { return m_stopped; }
+
 private:
     bool Refill();
     void Take(std::size_t n, std::string* skipped);
@@ -45,6 +61,8 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_eof = false;
+    bool m_stopped = false;
+    RefillListener* m_listener = nullptr;
     std::string m_carry;  // a line that runs across buffer refills
     std::uint64_t m_position = 0;
 };

@@ -239,8 +239,34 @@ RecordScanner::Skip RecordScanner::CanSkip() const {
     return pastTitle ? Skip::AddText : Skip::None;
 }
 
+namespace {
+
+// Tells the observer of long stretches inside one record.
+class LongStretchWatch : public RefillListener {
+public:
+    explicit LongStretchWatch(ScanObserver& observer) : m_observer(observer) {}
+    bool OnRefill(std::uint64_t position) override {
+        if (position - m_mark < kLongStretchBytes) return true;
+        m_mark = position;
+        return m_observer.OnLongStretch(position);
+    }
+    void RecordClosed(std::uint64_t position) { m_mark = position; }
+
+private:
+    ScanObserver& m_observer;
+    std::uint64_t m_mark = 0;
+};
+
+}  // namespace
+
 ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer, RecordDetail detail) {
     RecordScanner record(dict, detail);
+    LongStretchWatch watch(observer);
+    reader.SetRefillListener(&watch);
+    struct Unhook {
+        LineReader& reader;
+        ~Unhook() { reader.SetRefillListener(nullptr); }
+    } unhook{reader};
     std::uint64_t count = 0;
     std::string_view line;
     for (;;) {
@@ -253,11 +279,13 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
             if (record.IsFault()) observer.OnFault(record.Record());
             ++count;
             if (!observer.OnRecordClosed(count, reader.Position())) return ScanResult::Cancelled;
+            watch.RecordClosed(reader.Position());
             record.Reset();
             continue;
         }
         record.AddLine(line);
     }
+    if (reader.Stopped()) return ScanResult::Cancelled;
     observer.OnEndOfInput();
     if (record.HasLines() && record.IsFault()) observer.OnFault(record.Record());
     return ScanResult::Completed;

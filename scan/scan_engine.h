@@ -33,10 +33,23 @@ public:
         (void)position;
         return true;
     }
+    /// While a long stretch of input passes without a record closing (a huge
+    /// record, or input without line ends): called after about every
+    /// kLongStretchBytes of it, with the byte position reached. Returning
+    /// false stops the scan.
+    virtual bool OnLongStretch(std::uint64_t position) {
+        (void)position;
+        return true;
+    }
     /// The input has ended. The record after the last "$$", if there is one,
     /// is judged after this returns.
     virtual void OnEndOfInput() {}
 };
+
+/// Input read inside one record between two calls of
+/// ScanObserver::OnLongStretch; it is checked each time the reader refills
+/// its buffer, so the calls come at most a buffer's length later.
+constexpr std::uint64_t kLongStretchBytes = 4u << 20;
 
 /// How much of a faulty record reaches the observer.
 enum class RecordDetail {
@@ -105,8 +118,9 @@ private:
     Lines m_spareLines;  // line buffers kept for reuse
 };
 
-/// Reads `reader` to its end, judging every record against `dict`.
-/// Throws IoError when reading fails.
+/// Reads `reader` to its end, judging every record against `dict`; takes the
+/// reader's refill listener for the time of the scan. Throws IoError when
+/// reading fails.
 ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& observer,
                    RecordDetail detail = RecordDetail::Full);
 

@@ -230,5 +230,52 @@ TEST(LineReader, ReadFailureReachesTheCaller) {
     EXPECT_THROW(reader.Next(line), IoError);
 }
 
+/// Writes down each refill and stops the reader at the `stopAt`-th.
+class RefillLog : public RefillListener {
+public:
+    bool OnRefill(std::uint64_t position) override {
+        positions.push_back(position);
+        return positions.size() != stopAt;
+    }
+    std::vector<std::uint64_t> positions;
+    std::size_t stopAt = 0;
+};
+
+TEST(LineReader, RefillListenerHearsEachReadAndCanStop) {
+    const std::string input = "ab\ncdefghij\nk";
+    {
+        MemorySource source(input);
+        LineReader reader(source, 4);
+        RefillLog log;
+        reader.SetRefillListener(&log);
+        std::string_view line;
+        std::vector<std::string> lines;
+        while (reader.Next(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string>{"ab", "cdefghij", "k"}));
+        // One read per four bytes, and the one that found the end.
+        EXPECT_EQ(log.positions, (std::vector<std::uint64_t>{0, 4, 8, 12, 13}));
+        EXPECT_FALSE(reader.Stopped());
+    }
+    // Stopped inside a line, the reader does not hand out the part it has;
+    // nor the last line, which has no line end.
+    const std::pair<std::size_t, std::vector<std::string>> stops[] = {
+        {2, {"ab"}}, {3, {"ab"}}, {5, {"ab", "cdefghij"}}};
+    for (const auto& [stopAt, expected] : stops) {
+        MemorySource source(input);
+        LineReader reader(source, 4);
+        RefillLog log;
+        log.stopAt = stopAt;
+        reader.SetRefillListener(&log);
+        std::string_view line;
+        std::vector<std::string> lines;
+        while (reader.Next(line)) lines.emplace_back(line);
+        EXPECT_EQ(lines, expected) << stopAt;
+        EXPECT_TRUE(reader.Stopped()) << stopAt;
+        EXPECT_FALSE(reader.Next(line)) << "a stopped reader stays stopped";
+        EXPECT_FALSE(reader.SkipToLineStartingWith('k'));
+        EXPECT_EQ(log.positions.size(), stopAt) << "no read after the stop";
+    }
+}
+
 }  // namespace
 }  // namespace tovlin

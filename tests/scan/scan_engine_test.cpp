@@ -146,6 +146,69 @@ TEST(ScanEngine, CancelStopsAtOnce) {
     EXPECT_EQ(rec.events.back().rfind("closed 2 at", 0), 0u) << rec.events.back();
 }
 
+/// Records the calls inside long records; can stop the scan at one of them.
+class StretchRecorder : public Recorder {
+public:
+    bool OnLongStretch(std::uint64_t position) override {
+        stretches.push_back(position);
+        return stretches.size() != stopAt;
+    }
+    std::vector<std::uint64_t> stretches;
+    std::size_t stopAt = 0;
+};
+
+TEST(ScanEngine, LongStretchesInsideARecordReachTheObserver) {
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    const std::size_t big = 20u << 20;
+    std::string longLine = Export({"$0", "1", "$5", "Приказ", "$18", kStart});
+    longLine.append(big, 'x');
+    std::string manyLines = Export({"$0", "1", "$5", "Приказ", "$18", kStart});
+    while (manyLines.size() < big) manyLines += "short title line\r\n";
+    std::string manyRecords;
+    while (manyRecords.size() < big) manyRecords += Faulty("1") + "$$\r\n";
+    struct Case {
+        const char* name;
+        std::string input;
+        bool stretches;
+    };
+    const Case cases[] = {
+        {"no line end at all", std::string(big, '\0'), true},
+        {"a line that is not read", "$$\r\n" + std::string(big, 'x'), true},
+        {"one long title line", longLine, true},
+        {"many lines in one record", manyLines, true},
+        {"many small records", manyRecords, false},
+    };
+    for (const auto& c : cases) {
+        StretchRecorder rec;
+        EXPECT_EQ(Scan(c.input, dict, rec), ScanResult::Completed) << c.name;
+        if (!c.stretches) {
+            EXPECT_TRUE(rec.stretches.empty()) << c.name;
+            continue;
+        }
+        // Never more than a few megabytes apart, as the window needs them.
+        ASSERT_GE(rec.stretches.size(), 4u) << c.name;
+        std::uint64_t last = 0;
+        for (std::uint64_t at : rec.stretches) {
+            EXPECT_GE(at - last, kLongStretchBytes) << c.name;
+            EXPECT_LE(at - last, kLongStretchBytes + LineReader::kDefaultBuffer) << c.name;
+            last = at;
+        }
+        EXPECT_LE(c.input.size() - last, kLongStretchBytes + LineReader::kDefaultBuffer) << c.name;
+
+        // Stopping at one of them ends the scan there: no end of input, and
+        // the record cut short is not judged.
+        StretchRecorder stopping;
+        stopping.stopAt = 2;
+        MemorySource source(c.input);
+        LineReader reader(source);
+        EXPECT_EQ(RunScan(reader, dict, stopping), ScanResult::Cancelled) << c.name;
+        EXPECT_EQ(stopping.stretches.size(), 2u) << c.name;
+        EXPECT_EQ(reader.Position(), stopping.stretches.back()) << c.name;
+        EXPECT_TRUE(stopping.faults.empty()) << c.name;
+        for (const auto& e : stopping.events) EXPECT_NE(e, "end") << c.name;
+    }
+}
+
 TEST(ScanEngine, DetailOfTheReportedRecord) {
     const auto dict = MakeDict({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ"});
     const std::string input = Export({"$0", "512", "$5", "Приказ", "Постановление", "$9", "2019", "x", "$18",
