@@ -6,6 +6,7 @@
 #include <random>
 
 #include <fcntl.h>     // open, O_RDONLY
+#include <poll.h>      // poll, for files that may have no input yet
 #include <sys/stat.h>  // fstat, fchmod
 #include <unistd.h>    // read, write, close, fsync, link, readlink
 
@@ -136,9 +137,19 @@ FileCalls& FileCalls::System() {
     return calls;
 }
 
-FileSource::FileSource(const std::string& path, Waiting waiting) {
+FileSource::FileSource(const std::string& path, Waiting waiting) { Open(path, waiting == Waiting::Never); }
+
+FileSource::FileSource(const std::string& path, WaitHandler onWait) : m_onWait(std::move(onWait)) {
+    // A plain file always has its bytes at hand: it is read the usual way.
+    // Anything else may have none yet; a FIFO without a writer even reads as
+    // ended in read(), so poll() tells whether one has come.
+    m_polled = !Open(path, true);
+    if (!m_polled) ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+bool FileSource::Open(const std::string& path, bool nonBlocking) {
     // O_NONBLOCK also keeps the open of a FIFO without a writer from waiting.
-    const int flags = O_RDONLY | O_CLOEXEC | (waiting == Waiting::Never ? O_NONBLOCK : 0);
+    const int flags = O_RDONLY | O_CLOEXEC | (nonBlocking ? O_NONBLOCK : 0);
     m_fd = ::open(path.c_str(), flags);
     if (m_fd < 0) ThrowErrno("cannot open", path, errno);
     struct stat st {};
@@ -155,6 +166,7 @@ FileSource::FileSource(const std::string& path, Waiting waiting) {
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
+    return S_ISREG(st.st_mode);
 }
 
 FileSource::~FileSource() { Close(); }
@@ -167,10 +179,23 @@ void FileSource::Close() {
 std::size_t FileSource::Read(char* buf, std::size_t size) {
     if (m_fd < 0) throw IoError("read from a closed file");
     for (;;) {
+        // Whenever no input is at hand, the wait handler runs before the
+        // read waits, and then after each slice of waiting.
+        for (int slice = 0; m_polled;) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, slice);
+            if (ready > 0) break;  // readable, ended or failed: read() says which
+            if (ready < 0 && errno != EINTR) ThrowErrno("read failed", std::string(), errno);
+            if (ready == 0) {
+                if (!m_onWait()) throw ReadCancelled("read given up");
+                slice = kWaitSliceMs;
+            }
+        }
         ssize_t n = ::read(m_fd, buf, size);
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
         const int error = errno;
+        if (m_polled && (error == EAGAIN || error == EWOULDBLOCK)) continue;
         if (error == EAGAIN || error == EWOULDBLOCK) throw IoError("read failed: no data without waiting", error);
         throw IoError(std::string("read failed: ") + std::strerror(error), error);
     }

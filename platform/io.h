@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@ public:
 
 private:
     int m_error;
+};
+
+/// A read given up because the one waiting for it no longer wanted it.
+class ReadCancelled : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 /// Where bytes come from.
@@ -79,8 +86,20 @@ enum class Waiting {
 /// A file opened for reading; the path is UTF-8.
 class FileSource : public ByteSource {
 public:
+    /// Called again and again while a read waits for input; returning false
+    /// gives the read up.
+    using WaitHandler = std::function<bool()>;
+    /// How long a read waits before it calls the wait handler again.
+    static constexpr int kWaitSliceMs = 50;
+
     /// Throws IoError when the file cannot be opened; errno tells why.
     explicit FileSource(const std::string& path, Waiting waiting = Waiting::Allowed);
+    /// The same, but opening and reading never block: when a FIFO, a terminal
+    /// or a device has no input at hand, a read calls `onWait` before it waits
+    /// and again after every kWaitSliceMs of waiting, and throws
+    /// ReadCancelled once `onWait` returns false. A FIFO without a writer
+    /// waits for one this way (the window's export).
+    FileSource(const std::string& path, WaitHandler onWait);
     ~FileSource() override;
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
@@ -91,8 +110,13 @@ public:
     void Close();
 
 private:
+    // Opens and checks the file; returns whether it is a plain file.
+    bool Open(const std::string& path, bool nonBlocking);
+
     int m_fd = -1;
     std::uint64_t m_length = 0;
+    WaitHandler m_onWait;
+    bool m_polled = false;  // reads wait through poll(), never in read()
 };
 
 /// Bytes held in memory; `chunk` limits each read, to exercise buffer edges.

@@ -56,6 +56,15 @@ public:
         return true;
     }
 
+    // Inside a record that runs for megabytes: the same answers to the user,
+    // without waiting for the record to close.
+    bool OnLongStretch(std::uint64_t position) override {
+        if (m_progress->IsCancelled() || m_closeRequested) return false;
+        m_progress->SetPosition(position);
+        m_doc.DispatchWaitingMessages();
+        return true;
+    }
+
     void OnEndOfInput() override {
         // The dialog and the file go before the last record is judged.
         m_progress.reset();
@@ -125,11 +134,22 @@ void CTovlinDoc::ScanFile(const wxString& path) {
         std::unique_ptr<CProgressDlg> progress;
         ScanScope scope(view, progress, file);
         try {
-            file = std::make_unique<FileSource>(std::string(path.fn_str()));
+            // Opening and reading never wait in the system: while the file
+            // has no input at hand (a FIFO before or between its writer's
+            // writes), the window stays answered and Cancel or a close ends
+            // the wait.
+            file = std::make_unique<FileSource>(std::string(path.fn_str()), [this, &progress] {
+                if (!progress || progress->IsCancelled() || m_bCloseRequested) return false;
+                DispatchWaitingMessages();
+                return !progress->IsCancelled() && !m_bCloseRequested;
+            });
             progress = std::make_unique<CProgressDlg>(file->Length(), wxString::FromUTF8("Обработка файла"), owner);
             LineReader reader(*file);
             WindowScan observer(*this, view, progress, file, m_bCloseRequested);
             result = RunScan(reader, m_dict, observer, RecordDetail::Full);
+        } catch (const ReadCancelled&) {
+            // Cancelled while waiting for input: as a cancel between records.
+            result = ScanResult::Cancelled;
         } catch (const std::exception&) {
             // A failed open or read, or exhausted memory.
             failed = true;
@@ -159,6 +179,10 @@ void CTovlinDoc::ScanFile(const wxString& path) {
 void CTovlinDoc::PumpWaitingMessages() {
     if (++m_nPumpCalls < kPumpEveryCalls) return;
     m_nPumpCalls = 0;
+    DispatchWaitingMessages();
+}
+
+void CTovlinDoc::DispatchWaitingMessages() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop) return;
     for (int i = 0; i < kMaxDispatches && loop->Pending(); ++i) loop->Dispatch();

@@ -64,6 +64,9 @@ public:
     /// Lets waiting window messages through on every kPumpEveryCalls-th call
     /// during a scan.
     void PumpWaitingMessages();
+    /// Lets waiting window messages through now, then runs the idle
+    /// processing; inside a long record and while the export has no input.
+    void DispatchWaitingMessages();
     /// The dictionary command. Its editor dialog is not built yet: it does
     /// nothing so far.
     void OnDictionary();

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo, chmod, stat
+#include <unistd.h>    // write, close
 
 #include "tests/support/fault_injection.h"
 #include "tests/support/temp_dir.h"
@@ -55,6 +59,72 @@ TEST(Io, FileSourceRefusesWhatItCannotRead) {
     TempDir dir;
     EXPECT_THROW(FileSource(dir.File("missing")), IoError);
     EXPECT_THROW(FileSource(dir.Path().string()), IoError);
+}
+
+// Whether `done` becomes true within five seconds.
+bool WithinSeconds(const std::atomic<bool>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return done;
+}
+
+TEST(Io, FifoWithAWaitHandlerOpensAtOnceAndWaitsInTheHandler) {
+    TempDir dir;
+    const std::string path = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> opened{false}, gaveUp{false};
+    int calls = 0;
+    std::thread reader([&] {
+        FileSource file(path, [&] { return ++calls < 3; });
+        opened = true;
+        char c;
+        // No writer yet: not the end of the input, but a wait.
+        EXPECT_THROW(file.Read(&c, 1), ReadCancelled);
+        gaveUp = true;
+    });
+    const bool openedAtOnce = WithinSeconds(opened);
+    EXPECT_TRUE(openedAtOnce) << "opening waited for a writer";
+    if (!openedAtOnce) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // let it go
+    EXPECT_TRUE(WithinSeconds(gaveUp));
+    reader.join();
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(Io, FifoWithAWaitHandlerReadsWhatItsWriterWrites) {
+    TempDir dir;
+    const std::string path = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> waited{false};
+    std::thread writer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "first ", 6), 6);
+        // The rest only once the reader has had to wait for it.
+        WithinSeconds(waited);
+        EXPECT_EQ(::write(fd, "second", 6), 6);
+        ::close(fd);
+    });
+    FileSource file(path, [&] {
+        waited = true;
+        return true;
+    });
+    EXPECT_EQ(file.Length(), 0u);
+    EXPECT_EQ(ReadAll(file, 4), "first second");
+    writer.join();
+    EXPECT_TRUE(waited);
+}
+
+TEST(Io, FilesWithInputAtHandReadWithoutWaiting) {
+    TempDir dir;
+    int calls = 0;
+    const auto count = [&] { return ++calls, true; };
+    FileSource plain(dir.Write("f", "bytes"), count);
+    EXPECT_EQ(plain.Length(), 5u);
+    EXPECT_EQ(ReadAll(plain, 2), "bytes");
+    FileSource zero("/dev/zero", count);
+    char buf[4096];
+    EXPECT_EQ(zero.Read(buf, sizeof buf), sizeof buf);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Io, MemorySourceHonoursTheChunk) {

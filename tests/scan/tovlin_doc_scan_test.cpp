@@ -2,10 +2,17 @@
 // file dialog and the message boxes answered through wxTEST_DIALOG.
 #include "tests/support/main_window_test.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // write, close
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -15,6 +22,7 @@
 #include "app/command_ids.h"
 #include "dict/dict_file.h"
 #include "progress/progress_dlg_ui.h"
+#include "progress/text_progress_ctrl_ui.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
 
@@ -43,6 +51,30 @@ wxWindow* ProgressWindow() {
     for (wxWindow* w : wxTopLevelWindows)
         if (w->IsShown() && w->GetLabel() == wxString::FromUTF8("Обработка файла")) return w;
     return nullptr;
+}
+
+/// Presses "Отменить" in the progress dialog, as a click does.
+void PressCancel() {
+    wxWindow* progress = ProgressWindow();
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = wxDynamicCast(progress->FindWindow(CProgressDlg::kIdCancel), wxButton);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, CProgressDlg::kIdCancel);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+}
+
+/// The percentage the progress dialog's bar shows.
+int ProgressPercent() {
+    wxWindow* progress = ProgressWindow();
+    auto* bar = progress ? dynamic_cast<CTextProgressCtrl*>(progress->FindWindow(CProgressDlg::kIdProgress)) : nullptr;
+    return bar ? bar->GetPos() : -1;
+}
+
+/// Waits at most ten seconds for `flag`, off the window's thread.
+void AwaitFlag(const std::atomic<bool>& flag) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
 class ScanCommand : public MainWindowTest {
@@ -204,12 +236,8 @@ TEST_F(ScanCommand, CancelStopsAfterTheNextRecordKeepsTheRowsAndShowsNoSummary) 
     frame->CallAfter([&] {
         wxWindow* progress = ProgressWindow();
         ASSERT_NE(progress, nullptr);
-        auto* cancel = wxDynamicCast(progress->FindWindow(CProgressDlg::kIdCancel), wxButton);
-        ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->GetLabel().utf8_string(), "Отменить");
-        wxCommandEvent click(wxEVT_BUTTON, CProgressDlg::kIdCancel);
-        click.SetEventObject(cancel);
-        cancel->ProcessWindowEvent(click);
+        EXPECT_EQ(progress->FindWindow(CProgressDlg::kIdCancel)->GetLabel().utf8_string(), "Отменить");
+        PressCancel();
         clicked = true;
         // The dialog stays up until the scan takes the cancel.
         EXPECT_TRUE(progress->IsShown());
@@ -238,6 +266,96 @@ TEST_F(ScanCommand, ClosingDuringAScanCancelsItThenClosesAndStillSavesTheDiction
     CStringDict onDisk;
     ASSERT_TRUE(LoadDictFile(dictPath, onDisk));
     EXPECT_EQ(onDisk.GetCount(), 3);
+}
+
+TEST_F(ScanCommand, HugeRecordStillLetsTheUserSeeProgressAndCancel) {
+    // One record of 40 MB: no record closes, yet the window must answer.
+    std::string bytes = Record(1, {"Приказ"}, {"О ПОРЯДКЕ"});
+    const std::string text = Cp866("Текст документа без конца.") + "\r\n";
+    while (bytes.size() < (40u << 20)) bytes += text;
+    const std::string path = WriteExport(bytes);
+    bool clicked = false;
+    frame->CallAfter([&] {
+        EXPECT_TRUE(doc->m_bScanning);
+        const int percent = ProgressPercent();
+        EXPECT_GT(percent, 0);
+        EXPECT_LT(percent, 50);
+        PressCancel();
+        clicked = true;
+    });
+    ScanSilently(path);
+    EXPECT_TRUE(clicked);
+    // The record cut short by the cancel is not judged.
+    EXPECT_EQ(view->GetItemCount(), 0);
+    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST_F(ScanCommand, EndlessExportWithoutLineEndsCancels) {
+    bool clicked = false;
+    frame->CallAfter([&] {
+        PressCancel();
+        clicked = true;
+    });
+    ScanSilently("/dev/zero");
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_TRUE(MenuEnabled(wxID_OPEN));
+}
+
+TEST_F(ScanCommand, ExitDuringAnEndlessExportClosesTheWindow) {
+    frame->CallAfter([&] { Command(ID_APP_EXIT); });
+    ScanSilently("/dev/zero");
+    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    frame = nullptr;
+    doc = nullptr;
+    view = nullptr;
+}
+
+TEST_F(ScanCommand, FifoWithoutAWriterWaitsWithTheWindowAnsweringUntilCancel) {
+    const std::string path = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    // Should the window block in open(), a writer that comes and goes at
+    // once lets it go, and the test fails instead of hanging.
+    std::thread release([&] {
+        AwaitFlag(done);
+        if (!done) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));
+    });
+    bool waited = false;
+    frame->CallAfter([&] {
+        waited = doc->m_bScanning && ProgressWindow() != nullptr;
+        PressCancel();
+    });
+    ScanSilently(path);
+    done = true;
+    release.join();
+    EXPECT_TRUE(waited) << "the window did not answer while waiting for a writer";
+    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST_F(ScanCommand, FifoWithASlowWriterScansWithTheWindowAnswering) {
+    const std::string path = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> answered{false};
+    std::thread writer([&] {
+        const int fd = ::open(path.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        const std::string first = FaultyRecords(3), rest = FaultyRecords(2, 4);
+        EXPECT_EQ(::write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        // The rest only once the window has answered while it waited.
+        AwaitFlag(answered);
+        EXPECT_EQ(::write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(fd);
+    });
+    frame->CallAfter([&] { answered = doc->m_bScanning; });
+    ScanExpecting(path, 5);
+    writer.join();
+    EXPECT_TRUE(answered);
+    ASSERT_EQ(view->GetItemCount(), 5);
+    EXPECT_EQ(Row(4, 1), "5");
 }
 
 TEST_F(ScanCommand, ExportWithoutSeparatorsIsOneRecordJudgedAtTheEnd) {
