@@ -32,6 +32,9 @@ struct LineEqual {
 }  // namespace
 
 std::string NormalizeImportLine(std::string line) {
+    // dict.dat keeps an entry only up to its first NUL; cut here, or the entry
+    // would change (and might double another) the next time it is loaded.
+    if (const auto nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
     TrimSpaces(line);
     MakeUpper1251(line);
     std::string out;
@@ -45,7 +48,11 @@ std::string NormalizeImportLine(std::string line) {
 
 std::vector<std::string> ReadImportFile(const std::string& path, ImportEncoding encoding) {
     FileSource file(path);
-    LineReader reader(file);
+    return ReadImportLines(file, encoding);
+}
+
+std::vector<std::string> ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize) {
+    LineReader reader(source, bufferSize);
     std::vector<std::string> lines;
     std::unordered_set<std::size_t, LineHash, LineEqual> seen(16, LineHash{&lines}, LineEqual{&lines});
     std::uint64_t charged = 0;

@@ -16,7 +16,11 @@ namespace {
 
 tovlin::CStringDict MakeDict() {
     tovlin::CStringDict d;
-    for (const char* k : {"A", "B C", "\xCF\xD0\xC8\xCA\xC0\xC7", ""}) d.Add(k);
+    // Many short kinds in one record, or one long one, make the rule search
+    // all kinds of the record in one pass.
+    for (const char* k : {"A", "B C", "\xCF\xD0\xC8\xCA\xC0\xC7", "", "A A",
+                          "LONG KIND THAT TAKES THE RULE PAST ITS DIRECT SEARCH OF EACH KIND IN TURN"})
+        d.Add(k);
     return d;
 }
 
@@ -31,20 +35,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const tovlin::CStringDict dict = MakeDict();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // Reference: read every line, split at "$$", parse each record alone.
+    // Reference: split the lines here, apart from the line reader (Ctrl+Z
+    // ends the input, LF a line, one CR before it goes), split at "$$",
+    // parse each record alone.
     std::vector<tovlin::DocRecord> expected;
     {
-        tovlin::MemorySource src(input, 7);
-        tovlin::LineReader reader(src, 16);
         tovlin::Lines lines, title;
         tovlin::DocRecord rec;
-        std::string_view line;
         auto judge = [&] {
             tovlin::test::ParseRecord(lines, rec);
             tovlin::test::ExtractTitleBlock(rec.textLines, title);
             if (tovlin::test::IsTitleError(dict, rec.kinds, title)) expected.push_back(rec);
         };
-        while (reader.Next(line)) {
+        std::string_view rest = input.substr(0, input.find('\x1A'));
+        while (!rest.empty()) {
+            const std::size_t lf = rest.find('\n');
+            std::string_view line = rest.substr(0, lf);
+            rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+            if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
             std::string s = tovlin::OemToAnsi(line);
             if (s == "$$") {
                 judge();
@@ -55,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!lines.empty()) judge();
     }
+    // Tiny buffers put lines and markers across refills; which one an input
+    // gets follows from its length, so mutations try them all.
+    const std::size_t buffers[] = {5, 64, 4096};
     for (auto detail : {tovlin::RecordDetail::Full, tovlin::RecordDetail::Summary}) {
-        for (std::size_t buffer : {std::size_t{5}, std::size_t{64}, std::size_t{4096}}) {
+        for (std::size_t buffer : {buffers[size % 3]}) {
             tovlin::MemorySource src(input, 13);
             tovlin::LineReader reader(src, buffer);
             Collect got;

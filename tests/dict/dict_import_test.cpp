@@ -65,6 +65,9 @@ TEST(DictImport, ReadImportFile) {
         // Converted although they are 1251: every line goes through 866 -> 1251.
         // In 866 the 1251 bytes of "ра" are "Ёр".
         {"windows bytes read as dos", Cp1251("ра\r\n"), ImportEncoding::Dos, Cp1251Lines({"ЁР"})},
+        // dict.dat keeps an entry up to its first NUL, and so does the import.
+        {"a NUL ends the line's text", Cp866("Приказ ") + std::string("\0", 1) + Cp866("хвост\r\nУказ"),
+         ImportEncoding::Dos, Cp1251Lines({"ПРИКАЗ", "УКАЗ"})},
     };
     TempDir dir;
     for (const auto& c : cases) {
