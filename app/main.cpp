@@ -1,4 +1,29 @@
 // The window program's entry point.
 #include "app/tovlin_app.h"
 
+#ifdef __WINDOWS__
+
 wxIMPLEMENT_APP(tovlin::CTovlinApp);
+
+#else
+
+#include <string>
+#include <vector>
+
+#include "platform/wx_text.h"
+
+wxIMPLEMENT_APP_NO_MAIN(tovlin::CTovlinApp);
+
+int main(int argc, char** argv) {
+    // wx would convert the arguments through the locale and drop one that is
+    // not valid there, such as a file name written in 1251 or 866; converted
+    // here, every argument keeps its bytes.
+    std::vector<std::wstring> args;
+    for (int i = 0; i < argc; ++i) args.push_back(tovlin::PathFromBytes(argv[i]).ToStdWstring());
+    std::vector<wchar_t*> pointers;
+    for (auto& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return wxEntry(argc, pointers.data());
+}
+
+#endif

@@ -8,9 +8,11 @@
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
 
+#include "platform/file_dialog_ui.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
+#include "platform/wx_text.h"
 #include "progress/progress_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/doc_window_ui.h"
@@ -111,16 +113,15 @@ void CTovlinDoc::OnFileOpen() {
                         wxString::FromUTF8("Текстовые файлы Dos (*.*)|") + wxASCII_STR(kAllFiles),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
-    // A dialog answered without being shown (as the window tests do) has no
-    // native selection; the path it was given stands for it.
-    wxString path = dialog.GetPath();
-    if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
+    const wxString path = GetChosenPath(dialog);
     if (path.empty()) return;
     ScanFile(path);
 }
 
 void CTovlinDoc::ScanFile(const wxString& path) {
-    if (m_pWindow) m_pWindow->SetCaption(wxASCII_STR("Tovlin - ") + path);
+    // A name that is not UTF-8 shows with replacement characters; the file
+    // itself is opened by its bytes.
+    if (m_pWindow) m_pWindow->SetCaption(wxASCII_STR("Tovlin - ") + PathForDisplay(path));
     CTovlinView* view = m_pView;
     wxWindow* owner = m_pWindow ? m_pWindow->GetOwnerWindow() : nullptr;
     m_bScanning = true;
@@ -157,7 +158,7 @@ void CTovlinDoc::ScanFile(const wxString& path) {
     }
     if (failed) {
         // One message, once the dialog is gone; the rows found so far stay.
-        AppMessageBox("Ошибка чтения файла " + std::string(path.utf8_str()) + ".", MsgIcon::Error);
+        AppMessageBox("Ошибка чтения файла " + std::string(PathForDisplay(path).utf8_str()) + ".", MsgIcon::Error);
         result = ScanResult::Cancelled;
     }
     m_bScanning = false;

@@ -13,3 +13,9 @@ add_gui_test(app_shell "AppShell.*")
 add_gui_test(app_doc "AppDoc.*")
 add_gui_test(app_view "AppView.*")
 add_gui_test(app_help_book "AppHelpBook.*")
+
+# The program itself, started with an export on its command line.
+add_test(NAME app_command_line
+  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh
+    $<TARGET_FILE:tovlin>)
+set_tests_properties(app_command_line PROPERTIES RUN_SERIAL TRUE TIMEOUT 60)

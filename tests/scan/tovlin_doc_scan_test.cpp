@@ -23,6 +23,7 @@
 #include "dict/dict_file.h"
 #include "progress/progress_dlg_ui.h"
 #include "progress/text_progress_ctrl_ui.h"
+#include "platform/wx_text.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
 
@@ -356,6 +357,32 @@ TEST_F(ScanCommand, FifoWithASlowWriterScansWithTheWindowAnswering) {
     EXPECT_TRUE(answered);
     ASSERT_EQ(view->GetItemCount(), 5);
     EXPECT_EQ(Row(4, 1), "5");
+}
+
+TEST_F(ScanCommand, FileNamedInAnotherCodePageOpensByItsBytes) {
+    // "Приказ" in 1251 and in 866: not UTF-8, as names on the machines this
+    // tool serves often are.
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"\xCF\xF0\xE8\xEA\xE0\xE7.txt", r + r + r + r + r + r + ".txt"},
+        // Three of the 866 bytes happen to be valid UTF-8 (U+0A2A) and show as such.
+        {"\x8F\xE0\xA8\xAA\xA0\xA7.txt", r + "\xE0\xA8\xAA" + r + r + ".txt"},
+    };
+    for (const auto& c : cases) {
+        const wxString path = PathFromBytes(WriteExport(FaultyRecords(2), c.name));
+        ASSERT_FALSE(path.empty());
+        wxTEST_DIALOG(doc->ScanFile(path),
+                      ExpectMessage("Найдено 2 ошибок типа 1.5", wxICON_INFORMATION, frame));
+        EXPECT_EQ(view->GetItemCount(), 2);
+        // The caption shows each byte that is not UTF-8 as a replacement character.
+        EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin - " + dir.File(c.shown));
+    }
+    // A missing file of such a name gives the failure message, written the same way.
+    const wxString missing = PathFromBytes(dir.File("\xCF\xF0.txt"));
+    wxTEST_DIALOG(doc->ScanFile(missing),
+                  ExpectReadFailure(dir.File(r + r + ".txt"), frame));
 }
 
 TEST_F(ScanCommand, ExportWithoutSeparatorsIsOneRecordJudgedAtTheEnd) {
