@@ -36,9 +36,11 @@ public:
         if (event.GetEventType() != wxEVT_CHAR_HOOK) return Event_Skip;
         const auto& key = static_cast<const wxKeyEvent&>(event);
         if (key.GetKeyCode() != WXK_F1 || key.GetModifiers() != wxMOD_NONE) return Event_Skip;
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        // dynamic_cast, not wxDynamicCast: that macro casts down before it
+        // checks the type, which the sanitizer build reports as undefined.
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         wxWindow* top = window ? wxGetTopLevelParent(window) : nullptr;
-        if (!top || !wxDynamicCast(top, wxDialog)) return Event_Skip;
+        if (!top || !dynamic_cast<wxDialog*>(top)) return Event_Skip;
         m_frame.ShowHelpContents();
         return Event_Processed;
     }

@@ -18,8 +18,8 @@ ensure_packages() {
 
 # The packages every build needs.
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2-dev zip)
-# What the fuzzing needs besides: clang and its libFuzzer.
-FUZZ_PACKAGES=(clang libfuzzer-14-dev)
+# What the fuzzing needs besides: clang, its libFuzzer and its sanitizers.
+FUZZ_PACKAGES=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 # What the window tests need besides.
 GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the

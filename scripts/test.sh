@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and runs every check: the source format, then a build of everything
 # the project ships (program, checker, benchmarks) with the core, checker and
-# window tests (under Xvfb), the core and checker tests again under ASan and
-# UBSan, and a build of the fuzz harnesses with clang.
+# window tests (under Xvfb), all of those tests again under ASan and UBSan,
+# and the fuzz harnesses, built with clang and run for a short while each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -19,13 +19,14 @@ cmake --build build/test -j "$jobs"
 echo "== tests"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
 
-echo "== sanitizer build (ASan + UBSan) of the core tests"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLIN_SANITIZE=ON -DTOVLIN_GUI=OFF -DTOVLIN_WERROR=ON >/dev/null
+echo "== sanitizer build (ASan + UBSan) of every test, the window tests included"
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLIN_SANITIZE=ON -DTOVLIN_GUI=ON -DTOVLIN_WERROR=ON >/dev/null
 cmake --build build/asan -j "$jobs"
+# The toolkit's own libraries keep caches they never free; those leaks are
+# suppressed by library, so that a leak of ours still fails the run.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan_suppressions.txt \
   ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-echo "== fuzz harnesses (clang, build only)"
-CXX=clang++-14 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVLIN_FUZZ=ON \
-  -DTOVLIN_GUI=OFF -DTOVLIN_TESTS=OFF -DTOVLIN_WERROR=ON >/dev/null
-cmake --build build/fuzz -j "$jobs"
+echo "== fuzz harnesses (clang), 30 s each"
+bash scripts/fuzz.sh 30

@@ -26,7 +26,7 @@ protected:
     static int HelpFrames() {
         int n = 0;
         for (wxWindow* top : wxTopLevelWindows)
-            if (wxDynamicCast(top, wxHtmlHelpFrame) && !top->IsBeingDeleted()) ++n;
+            if (dynamic_cast<wxHtmlHelpFrame*>(top) && !top->IsBeingDeleted()) ++n;
         return n;
     }
 

@@ -362,9 +362,9 @@ protected:
         const wxStaticBitmap* icon = nullptr;
         const wxButton* ok = nullptr;
         for (const wxWindow* child : dlg->GetChildren()) {
-            if (auto* text = wxDynamicCast(child, wxStaticText)) texts.push_back(text->GetLabel().utf8_string());
-            if (auto* bitmap = wxDynamicCast(child, wxStaticBitmap)) icon = bitmap;
-            if (auto* button = wxDynamicCast(child, wxButton)) ok = button;
+            if (auto* text = dynamic_cast<const wxStaticText*>(child)) texts.push_back(text->GetLabel().utf8_string());
+            if (auto* bitmap = dynamic_cast<const wxStaticBitmap*>(child)) icon = bitmap;
+            if (auto* button = dynamic_cast<const wxButton*>(child)) ok = button;
         }
         EXPECT_EQ(texts,
                   (std::vector<std::string>{"Tovlin версия 1.1", "Поиск ошибок типа 1.5 в выгрузке базы документов"}));
@@ -382,7 +382,7 @@ TEST_F(AppShell, AboutBoxShowsIconNameVersionAndOk) { wxTEST_DIALOG(Command(wxID
 
 CAboutDlg* ShownAboutBox() {
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* about = wxDynamicCast(top, CAboutDlg); about && about->IsShownOnScreen()) return about;
+        if (auto* about = dynamic_cast<CAboutDlg*>(top); about && about->IsShownOnScreen()) return about;
     return nullptr;
 }
 

@@ -58,7 +58,7 @@ wxWindow* ProgressWindow() {
 void PressCancel() {
     wxWindow* progress = ProgressWindow();
     ASSERT_NE(progress, nullptr);
-    auto* cancel = wxDynamicCast(progress->FindWindow(CProgressDlg::kIdCancel), wxButton);
+    auto* cancel = dynamic_cast<wxButton*>(progress->FindWindow(CProgressDlg::kIdCancel));
     ASSERT_NE(cancel, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, CProgressDlg::kIdCancel);
     click.SetEventObject(cancel);
