@@ -1,9 +1,11 @@
-// Any bytes as a file of kinds to import, read as 866 and as 1251: every line
-// comes out normalized, one line per line of the input, the 866 reading is the
-// 1251 reading of the converted bytes, and the dictionary that takes the lines
-// stores and loads back unchanged.
+// Any bytes as a file of kinds to import, read as 866 and as 1251: each line
+// comes out normalized, once, in the order of its first occurrence, as worked
+// out here apart from the reader; the 866 reading is the 1251 reading of the
+// converted bytes; and the dictionary that takes the lines stores and loads
+// back unchanged.
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,20 @@
 
 namespace {
 
-// Lines of the input as the text reader counts them, worked out apart from it.
-std::size_t CountLines(std::string_view input) {
-    input = input.substr(0, input.find('\x1A'));
-    std::size_t lines = 0;
-    for (char c : input) lines += c == '\n';
-    if (!input.empty() && input.back() != '\n') ++lines;
+// The distinct normalized lines, split apart from the line reader: Ctrl+Z
+// ends the input, LF a line, one CR before it goes.
+std::vector<std::string> ExpectedLines(std::string_view input, bool dos) {
+    std::vector<std::string> lines;
+    std::set<std::string> seen;
+    std::string_view rest = input.substr(0, input.find('\x1A'));
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string normalized = tovlin::NormalizeImportLine(dos ? tovlin::OemToAnsi(line) : std::string(line));
+        if (seen.insert(normalized).second) lines.push_back(std::move(normalized));
+    }
     return lines;
 }
 
@@ -46,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto dos = Import(input, tovlin::ImportEncoding::Dos, 7);
     const auto windows = Import(input, tovlin::ImportEncoding::Windows, SIZE_MAX);
-    if (dos.size() != CountLines(input) || windows.size() != dos.size()) std::abort();
+    if (dos != ExpectedLines(input, true) || windows != ExpectedLines(input, false)) std::abort();
     CheckNormalized(dos);
     CheckNormalized(windows);
     // Line ends, Ctrl+Z and spaces are the same bytes in both code pages.

@@ -14,8 +14,10 @@
 namespace {
 
 // The row index type of the report line, whatever its width.
-template <typename F> struct IndexOf;
-template <typename R, typename Out, typename I, typename... Rest> struct IndexOf<R (*)(Out, I, Rest...)> {
+template <typename F>
+struct IndexOf;
+template <typename R, typename Out, typename I, typename... Rest>
+struct IndexOf<R (*)(Out, I, Rest...)> {
     using type = I;
 };
 using Index = IndexOf<decltype(&tovlin::AppendReportLine)>::type;
@@ -24,7 +26,8 @@ std::string RightAligned(std::string digits, std::size_t width) {
     return digits.size() < width ? std::string(width - digits.size(), ' ') + digits : digits;
 }
 
-template <typename T> T Take(std::string_view& in) {
+template <typename T>
+T Take(std::string_view& in) {
     T value{};
     const std::size_t n = std::min(sizeof value, in.size());
     std::memcpy(&value, in.data(), n);
@@ -37,8 +40,8 @@ template <typename T> T Take(std::string_view& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
     // Rows count from 1: the index runs to one below the type's largest value.
-    const auto index = static_cast<Index>(Take<std::uint64_t>(in) %
-                                          static_cast<std::uint64_t>(std::numeric_limits<Index>::max()));
+    const auto index =
+        static_cast<Index>(Take<std::uint64_t>(in) % static_cast<std::uint64_t>(std::numeric_limits<Index>::max()));
     const auto number = Take<std::int32_t>(in);
     const std::string_view kind = in;
 

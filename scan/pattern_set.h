@@ -47,10 +47,10 @@ private:
     Index Step(Index state, unsigned char c) const;
 
     std::vector<Node> m_nodes;
-    std::vector<Index> m_degree;   // children of each node, while building
-    std::vector<Index> m_tables;   // dense rows, 256 entries each
+    std::vector<Index> m_degree;  // children of each node, while building
+    std::vector<Index> m_tables;  // dense rows, 256 entries each
     std::vector<Index> m_queue;
-    Index m_root[256];  // the root's row is always dense
+    Index m_root[256];     // the root's row is always dense
     int m_onlyFirst = -1;  // the first byte of every pattern, when they share one
 };
 

@@ -10,13 +10,15 @@
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "scan/scan_engine.h"
-#include "tests/platform/test_text.h"
+#include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin {
 namespace {
 
-using testing::Cp1251;
-using testing::Cp866;
+using test::Cp1251;
+using test::Cp866;
+using test::kTitleStart866;
 
 bool Naive(const std::vector<std::string>& patterns, std::string_view text) {
     for (const auto& p : patterns)
@@ -111,7 +113,6 @@ TEST(PatternSet, RuleVerdictsWithManyKinds) {
     CStringDict dict;
     for (const char* k : {"ПРИКАЗ", "ПРИКАЗ МИНИСТРА", "УКАЗ", "О ВНЕСЕНИИ", "ВНЕСЕНИИ ИЗМЕНЕНИЙ", "А", "А А", "Б  В"})
         dict.Add(Cp1251(k));
-    const std::string start = "\x04\x04" + Cp866("ЗАГ") + std::string(61, '-');
     struct Case {
         const char* name;
         std::vector<const char*> kinds;
@@ -125,10 +126,14 @@ TEST(PatternSet, RuleVerdictsWithManyKinds) {
         {"kind inside a longer word", {"Указ", "Приказ"}, {"УКАЗАНИЕ ПРИКАЗОМ"}, true},
         {"kind at the end of a longer word", {"Указ"}, {"ПРИКАЗ"}, true},
         {"overlapping kinds, second named", {"О внесении", "Внесении изменений"}, {"ВНЕСЕНИИ ИЗМЕНЕНИЙ"}, false},
-        {"overlapping kinds share a word, neither whole", {"О внесении", "Внесении изменений"},
-         {"О ВНЕСЕНИИ_ИЗМЕНЕНИЙ"}, true},
-        {"overlapping kinds, first named in a run of both", {"О внесении", "Внесении изменений"},
-         {"О ВНЕСЕНИИ ИЗМЕНЕНИЙ"}, false},
+        {"overlapping kinds share a word, neither whole",
+         {"О внесении", "Внесении изменений"},
+         {"О ВНЕСЕНИИ_ИЗМЕНЕНИЙ"},
+         true},
+        {"overlapping kinds, first named in a run of both",
+         {"О внесении", "Внесении изменений"},
+         {"О ВНЕСЕНИИ ИЗМЕНЕНИЙ"},
+         false},
         {"repeated kind, not named", {"Указ", "указ", "УКАЗ", "Указ"}, {"О ПОРЯДКЕ"}, true},
         {"repeated kind, named", {"Указ", "указ", "УКАЗ"}, {"указ"}, false},
         {"repeated kind and one outside the dictionary", {"Указ", "Указ", "Письмо"}, {"О ПОРЯДКЕ"}, false},
@@ -150,7 +155,7 @@ TEST(PatternSet, RuleVerdictsWithManyKinds) {
             std::string input = "$5\r\n";
             for (const char* k : c.kinds) input += Cp866(k) + "\r\n";
             if (withLongKind) input += Cp866(longKind) + "\r\n";
-            input += "$18\r\n" + start + "\r\n";
+            input += "$18\r\n" + kTitleStart866 + "\r\n";
             for (const char* t : c.title) input += Cp866(t) + "\r\n";
             struct Count : ScanObserver {
                 int faults = 0;

@@ -160,9 +160,9 @@ public:
 TEST(ScanEngine, LongStretchesInsideARecordReachTheObserver) {
     const auto dict = MakeDict({"ПРИКАЗ"});
     const std::size_t big = 20u << 20;
-    std::string longLine = Export({"$0", "1", "$5", "Приказ", "$18", kStart});
+    std::string longLine = Export({"$0", "1", "$5", "Приказ", "$18", kTitleStartUtf8});
     longLine.append(big, 'x');
-    std::string manyLines = Export({"$0", "1", "$5", "Приказ", "$18", kStart});
+    std::string manyLines = Export({"$0", "1", "$5", "Приказ", "$18", kTitleStartUtf8});
     while (manyLines.size() < big) manyLines += "short title line\r\n";
     std::string manyRecords;
     while (manyRecords.size() < big) manyRecords += Faulty("1") + "$$\r\n";
@@ -460,10 +460,10 @@ public:
         for (const char* s : {"...", "", "   ", " ", "\t", "....", " ...", ".. ."}) m_terminators.push_back(s);
         for (const char* s : {"101", " 7", "-3", "+12", "12a", "abc", "99999999999", "-99999999999", "0"})
             m_numbers.push_back(s);
-        for (const char* s : {"Приказ", "приказ", "ПРИКАЗ", "Приказ ", " Приказ", "ПрИкАз", "Постановление",
-                              "постановление", "Письмо", "О внесении", "О  внесении", "ёлка", "Ёлка", "ЕЛКА",
-                              "Указ", "УКАЗ", "указ", "Распоряжение", "\tУказ", kLongKind, kLongKind,
-                              "Указ", "Указ", "Указ"})
+        for (const char* s :
+             {"Приказ", "приказ",       "ПРИКАЗ",      "Приказ ", " Приказ", "ПрИкАз", "Постановление", "постановление",
+              "Письмо", "О внесении",   "О  внесении", "ёлка",    "Ёлка",    "ЕЛКА",   "Указ",          "УКАЗ",
+              "указ",   "Распоряжение", "\tУказ",      kLongKind, kLongKind, "Указ",   "Указ",          "Указ"})
             m_kinds.push_back(Cp866(s));
         for (const char* s : {"ПРИКАЗ МИНИСТЕРСТВА",
                               "о порядке",

@@ -21,9 +21,9 @@
 
 #include "app/command_ids.h"
 #include "dict/dict_file.h"
+#include "platform/wx_text.h"
 #include "progress/progress_dlg_ui.h"
 #include "progress/text_progress_ctrl_ui.h"
-#include "platform/wx_text.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
 
@@ -308,7 +308,7 @@ TEST_F(ScanCommand, EndlessExportWithoutLineEndsCancels) {
 TEST_F(ScanCommand, ExitDuringAnEndlessExportClosesTheWindow) {
     frame->CallAfter([&] { Command(ID_APP_EXIT); });
     ScanSilently("/dev/zero");
-    ASSERT_TRUE(WaitFor([] { return GetMainFrame() == nullptr; }));
+    ASSERT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;
     doc = nullptr;
     view = nullptr;
@@ -373,16 +373,14 @@ TEST_F(ScanCommand, FileNamedInAnotherCodePageOpensByItsBytes) {
     for (const auto& c : cases) {
         const wxString path = PathFromBytes(WriteExport(FaultyRecords(2), c.name));
         ASSERT_FALSE(path.empty());
-        wxTEST_DIALOG(doc->ScanFile(path),
-                      ExpectMessage("Найдено 2 ошибок типа 1.5", wxICON_INFORMATION, frame));
+        wxTEST_DIALOG(doc->ScanFile(path), ExpectMessage("Найдено 2 ошибок типа 1.5", wxICON_INFORMATION, frame));
         EXPECT_EQ(view->GetItemCount(), 2);
         // The caption shows each byte that is not UTF-8 as a replacement character.
         EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin - " + dir.File(c.shown));
     }
     // A missing file of such a name gives the failure message, written the same way.
     const wxString missing = PathFromBytes(dir.File("\xCF\xF0.txt"));
-    wxTEST_DIALOG(doc->ScanFile(missing),
-                  ExpectReadFailure(dir.File(r + r + ".txt"), frame));
+    wxTEST_DIALOG(doc->ScanFile(missing), ExpectReadFailure(dir.File(r + r + ".txt"), frame));
 }
 
 TEST_F(ScanCommand, ExportWithoutSeparatorsIsOneRecordJudgedAtTheEnd) {
