@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -18,6 +17,7 @@
 namespace tovlin {
 namespace {
 
+using test::AwaitFlag;
 using test::ExitCodeWithin;
 using test::FaultyCalls;
 using test::ReadFileBytes;
@@ -61,33 +61,24 @@ TEST(Io, FileSourceRefusesWhatItCannotRead) {
     EXPECT_THROW(FileSource(dir.Path().string()), IoError);
 }
 
-// Whether `done` becomes true within five seconds.
-bool WithinSeconds(const std::atomic<bool>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    return done;
-}
-
+// A FIFO without a writer, read through a wait handler: opening returns at
+// once, and a read waits in the handler (not in the system) until it gives up.
 TEST(Io, FifoWithAWaitHandlerOpensAtOnceAndWaitsInTheHandler) {
     TempDir dir;
-    const std::string path = dir.File("fifo");
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    std::atomic<bool> opened{false}, gaveUp{false};
-    int calls = 0;
-    std::thread reader([&] {
-        FileSource file(path, [&] { return ++calls < 3; });
-        opened = true;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int code = ExitCodeWithin(10, [&] {
+        int calls = 0;
+        FileSource file(fifo, [&] { return ++calls < 3; });
         char c;
-        // No writer yet: not the end of the input, but a wait.
-        EXPECT_THROW(file.Read(&c, 1), ReadCancelled);
-        gaveUp = true;
+        try {
+            file.Read(&c, 1);  // no writer yet: not the end of the input, but a wait
+        } catch (const ReadCancelled&) {
+            return calls == 3 ? 0 : 2;
+        }
+        return 1;
     });
-    const bool openedAtOnce = WithinSeconds(opened);
-    EXPECT_TRUE(openedAtOnce) << "opening waited for a writer";
-    if (!openedAtOnce) ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));  // let it go
-    EXPECT_TRUE(WithinSeconds(gaveUp));
-    reader.join();
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(code, 0) << "-1: it waited in the system; 1: it read an end; 2: wrong number of handler calls";
 }
 
 TEST(Io, FifoWithAWaitHandlerReadsWhatItsWriterWrites) {
@@ -100,7 +91,7 @@ TEST(Io, FifoWithAWaitHandlerReadsWhatItsWriterWrites) {
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::write(fd, "first ", 6), 6);
         // The rest only once the reader has had to wait for it.
-        WithinSeconds(waited);
+        AwaitFlag(waited);
         EXPECT_EQ(::write(fd, "second", 6), 6);
         ::close(fd);
     });

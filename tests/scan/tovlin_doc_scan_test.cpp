@@ -3,7 +3,6 @@
 #include "tests/support/main_window_test.h"
 
 #include <atomic>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "platform/wx_text.h"
 #include "progress/progress_dlg_ui.h"
 #include "progress/text_progress_ctrl_ui.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
 
@@ -70,12 +70,6 @@ int ProgressPercent() {
     wxWindow* progress = ProgressWindow();
     auto* bar = progress ? dynamic_cast<CTextProgressCtrl*>(progress->FindWindow(CProgressDlg::kIdProgress)) : nullptr;
     return bar ? bar->GetPos() : -1;
-}
-
-/// Waits at most ten seconds for `flag`, off the window's thread.
-void AwaitFlag(const std::atomic<bool>& flag) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
 }
 
 class ScanCommand : public MainWindowTest {

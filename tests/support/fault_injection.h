@@ -1,11 +1,15 @@
 #pragma once
 // Faults made to order: file system calls that fail as a full disk or a
-// failing share would, and a child process that must finish in time.
+// failing share would, a child process that must finish in time, and a
+// bounded wait for another thread (the writer of a FIFO).
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>  // waitpid
@@ -99,6 +103,14 @@ inline int ExitCodeWithin(unsigned seconds, const std::function<int()>& body) {
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Waits until `flag` is set by another thread, for at most `seconds`; returns
+/// whether it was set.
+inline bool AwaitFlag(const std::atomic<bool>& flag, int seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!flag && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return flag;
 }
 
 }  // namespace tovlin::test
