@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -172,14 +173,21 @@ void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
     std::printf("a list of %d errors\n", count);
     std::printf("  AddError      %7.3f s (%.0f errors/s), store %.0f MB, resident %.0f MB\n", fill, count / fill,
                 view.Errors().BytesAllocated() / (1024.0 * 1024), MemoryMb());
-    TimeDialog(view, 900000, "row 900,000");
+    // The first dialog of the run also looks up the font and measures it.
+    TimeDialog(view, 900000, "row 900,000, first dialog of the run");
+    TimeDialog(view, 900000, "row 900,000 again");
 
     view.SetReportPath(wxString::FromUTF8(reportPath));
+    // The processor time too: on a busy machine the wall time says more
+    // about the other processes.
+    const std::clock_t cpuStart = std::clock();
     start = Clock::now();
     view.OnFileSave();
     const double save = Seconds(Clock::now() - start);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double mb = FileMb(reportPath);
-    std::printf("  Save          %7.3f s for %.1f MB: %.0f MB/s\n", save, mb, mb / save);
+    std::printf("  Save          %7.3f s for %.1f MB: %.0f MB/s (processor time %.3f s: %.0f MB/s)\n", save, mb,
+                mb / save, cpu, mb / cpu);
     std::remove(reportPath.c_str());
 
     start = Clock::now();

@@ -85,14 +85,26 @@ void CDocTextCtrl::ChooseFont() {
 }
 
 void CDocTextCtrl::MeasureCells() {
-    int w = 0, h = 0;
-    GetTextExtent(wxASCII_STR("M"), &w, &h);
-    m_nCellW = std::max(w, 1);
-    m_nCellH = std::max(h, 1);
-    for (int c = 0; c < 256; ++c) {
-        GetTextExtent(wxString(DisplayChar(static_cast<unsigned char>(c))), &w, &h);
-        m_bCellWide[static_cast<std::size_t>(c)] = w == m_nCellW;
-    }
+    // Every dialog of the run uses the same font: it is measured once.
+    struct Cells {
+        int w = 1, h = 1;
+        std::array<bool, 256> wide{};
+    };
+    static const Cells cells = [this] {
+        Cells m;
+        int w = 0, h = 0;
+        GetTextExtent(wxASCII_STR("M"), &w, &h);
+        m.w = std::max(w, 1);
+        m.h = std::max(h, 1);
+        for (int c = 0; c < 256; ++c) {
+            GetTextExtent(wxString(DisplayChar(static_cast<unsigned char>(c))), &w, &h);
+            m.wide[static_cast<std::size_t>(c)] = w == m.w;
+        }
+        return m;
+    }();
+    m_nCellW = cells.w;
+    m_nCellH = cells.h;
+    m_bCellWide = cells.wide;
 }
 
 wxSize CDocTextCtrl::DoGetBestClientSize() const { return {80 * m_nCellW, 25 * m_nCellH}; }

@@ -44,6 +44,15 @@ public:
     std::int32_t Number(std::size_t i) const;
     /// The first kind of record `i`, empty when it has none.
     std::string_view FirstKind(std::size_t i) const;
+    /// Asks the processor to fetch the start of record `i` ahead of its use,
+    /// for a walk through many records in order; out of range does nothing.
+    void Prefetch(std::size_t i) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i < m_index.size()) __builtin_prefetch(m_index[i]);
+#else
+        (void)i;
+#endif
+    }
     /// Record `i` read in place.
     StoredRecordView View(std::size_t i) const;
     /// A deep copy of record `i`.

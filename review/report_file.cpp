@@ -21,7 +21,11 @@ std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& cal
 void WriteReport(const ErrorStore& errors, ByteSink& sink) {
     std::string buffer, errorText;
     buffer.reserve(kWriteSize + 1024);
+    // Records a few ahead are fetched while this one is formatted: the walk
+    // waits for memory more than it computes.
+    constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < errors.size(); ++i) {
+        errors.Prefetch(i + kAhead);
         errorText.clear();
         AppendErrorText(errorText, errors.FirstKind(i));
         AppendReportLine(buffer, i, errors.Number(i), errorText);
