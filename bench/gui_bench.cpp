@@ -1,15 +1,24 @@
 // The scan command in the real window, timed against tovlin-check on the same
-// file. Runs under a display (scripts/bench.sh starts Xvfb):
+// file, with the window's peak memory; then the review of a million errors:
+// opening the detail dialog far down the list, a step, Save and clearing.
+// Runs under a display (scripts/bench.sh starts Xvfb):
 //   gui_bench TOVLIN_CHECK DICT EXPORT...
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>  // stat
+
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -17,6 +26,8 @@
 #include "app/help_book.h"
 #include "app/main_frame.h"
 #include "app/tovlin_app.h"
+#include "platform/codepage.h"
+#include "review/show_error_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
 
@@ -61,6 +72,138 @@ private:
     double m_maxGap = 0;
 };
 
+// The peak resident memory of this process since the last ResetPeakMemory,
+// in MB (Linux; 0 elsewhere).
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024;
+    return 0;
+}
+
+// A field of /proc/self/status in MB: "VmRSS", "RssAnon", "RssFile"...
+double StatusMb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024;
+    return 0;
+}
+
+double MemoryMb() { return StatusMb("VmRSS"); }
+
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double FileMb(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<double>(st.st_size) / (1024 * 1024) : 0;
+}
+
+// Stands in for the user at the detail dialog: shows it for real, paints it,
+// presses ">" once and closes it, timing each part.
+class DialogTimer : public wxModalDialogHook {
+public:
+    DialogTimer() { Register(); }
+    ~DialogTimer() override { Unregister(); }
+
+    Clock::time_point start;
+    double open = 0, step = 0;
+    wxString captionAfterStep;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        auto* dlg = dynamic_cast<tovlin::CShowErrorDlg*>(dialog);
+        if (!dlg) return wxID_CANCEL;  // a wrap question: No
+        dlg->Show();
+        dlg->Update();
+        wxTheApp->Yield(true);
+        open = Seconds(Clock::now() - start);
+        const auto before = Clock::now();
+        wxCommandEvent click(wxEVT_BUTTON, tovlin::CShowErrorDlg::IDC_NEXT);
+        click.SetEventObject(dlg->FindWindow(tovlin::CShowErrorDlg::IDC_NEXT));
+        dlg->FindWindow(tovlin::CShowErrorDlg::IDC_NEXT)->ProcessWindowEvent(click);
+        dlg->Update();
+        wxTheApp->Yield(true);
+        step = Seconds(Clock::now() - before);
+        captionAfterStep = dlg->GetTitle();
+        dlg->Hide();
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Fills the view with `count` small errors, as varied as a scan's.
+void FillErrors(tovlin::CTovlinView& view, int count) {
+    const tovlin::Lines kinds = {tovlin::Utf8ToAnsi("Приказ"), tovlin::Utf8ToAnsi("Постановление"),
+                                 tovlin::Utf8ToAnsi("Решение")};
+    tovlin::Lines k, nine = {"2019"};
+    tovlin::Lines text = {tovlin::Utf8ToAnsi("\x04\x04ЗАГ----------------------------------------------"), "",
+                          tovlin::Utf8ToAnsi("\x04\x04!!!----------------------------------------------"),
+                          tovlin::Utf8ToAnsi("В связи с изменением законодательства министерство финансов сообщает.")};
+    const std::string title = tovlin::Utf8ToAnsi("О ПОРЯДКЕ УЧЕТА НАЛОГА НА ДОБАВЛЕННУЮ СТОИМОСТЬ N ");
+    view.BeginBatch();
+    for (int i = 0; i < count; ++i) {
+        k.assign(kinds.begin(), kinds.begin() + 1 + i % 3);
+        text[1] = title + std::to_string(i);
+        view.AddError(100000 + i, k, nine, text);
+    }
+    view.EndBatch();
+}
+
+// Opens the dialog on `row` of the view and steps once; prints the times.
+void TimeDialog(tovlin::CTovlinView& view, long row, const char* what) {
+    view.Select(row);
+    view.EnsureVisible(row);
+    wxTheApp->Yield(true);
+    DialogTimer timer;
+    timer.start = Clock::now();
+    view.OpenSelectedError();
+    std::printf("  %s: dialog open %.3f s, \">\" step %.3f s (%s)\n", what, timer.open, timer.step,
+                timer.captionAfterStep.utf8_string().c_str());
+}
+
+// The review of a million errors: the list, the dialog far down, Save, clear.
+void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
+    const int count = 1000000;
+    view.ClearErrors();
+    auto start = Clock::now();
+    FillErrors(view, count);
+    const double fill = Seconds(Clock::now() - start);
+    std::printf("a list of %d errors\n", count);
+    std::printf("  AddError      %7.3f s (%.0f errors/s), store %.0f MB, resident %.0f MB\n", fill, count / fill,
+                view.Errors().BytesAllocated() / (1024.0 * 1024), MemoryMb());
+    // The first dialog of the run also looks up the font and measures it.
+    TimeDialog(view, 900000, "row 900,000, first dialog of the run");
+    TimeDialog(view, 900000, "row 900,000 again");
+
+    view.SetReportPath(wxString::FromUTF8(reportPath));
+    // The processor time too: on a busy machine the wall time says more
+    // about the other processes.
+    const std::clock_t cpuStart = std::clock();
+    start = Clock::now();
+    view.OnFileSave();
+    const double save = Seconds(Clock::now() - start);
+    const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    const double mb = FileMb(reportPath);
+    std::printf("  Save          %7.3f s for %.1f MB: %.0f MB/s (processor time %.3f s: %.0f MB/s)\n", save, mb,
+                mb / save, cpu, mb / cpu);
+    std::remove(reportPath.c_str());
+
+    start = Clock::now();
+    view.ClearErrors();
+    std::printf("  ClearErrors   %7.3f s\n", Seconds(Clock::now() - start));
+
+    // One record whose text is a single line of 100 MB.
+    std::string line(100u << 20, 'x');
+    view.AddError(1, {tovlin::Utf8ToAnsi("Указ")}, {}, {line});
+    line.clear();
+    line.shrink_to_fit();
+    view.EndBatch();
+    TimeDialog(view, 0, "one 100 MB line");
+    view.ClearErrors();
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -97,19 +240,24 @@ private:
         if (!frame) return 2;
         SetTopWindow(frame);
         for (int i = 0; i < 20; ++i) Yield(true);
+        std::printf("resident memory of the window before any scan: %.0f MB (%.0f MB of it mapped files)\n", MemoryMb(),
+                    StatusMb("RssFile"));
         const int runs = 3;
         for (int f = 3; f < argc; ++f) {
             const wxString path = argv[f];
             std::vector<double> gui, cli, gaps;
+            double peak = 0;
             for (int r = 0; r < runs; ++r) {
                 cli.push_back(TimeChecker(checker, dict, path.utf8_string()));
                 GapMeter meter;
                 meter.Begin();
+                ResetPeakMemory();
                 const auto start = Clock::now();
                 wxTEST_DIALOG(frame->GetDocument()->OnFileOpen(), wxExpectModal<wxFileDialog>(path),
                               wxExpectModal<wxMessageDialog>(wxID_OK));
                 gui.push_back(Seconds(Clock::now() - start));
                 gaps.push_back(meter.End());
+                peak = std::max(peak, PeakMemoryMb());
                 for (int i = 0; i < 5; ++i) Yield(true);
             }
             const double g = Median(gui), c = Median(cli);
@@ -119,8 +267,13 @@ private:
             std::printf("  ratio           %7.2f\n", g / c);
             std::printf("  longest time without answering input: %.3f s\n",
                         *std::max_element(gaps.begin(), gaps.end()));
+            const tovlin::ErrorStore& errors = frame->GetActiveView()->Errors();
+            std::printf("  peak resident memory of the window: %.0f MB (file %.0f MB, stored errors %.0f MB)\n", peak,
+                        FileMb(path.utf8_string()), errors.BytesAllocated() / (1024.0 * 1024));
             std::fflush(stdout);
         }
+        ReviewBench(*frame->GetActiveView(), argv[argc - 1].utf8_string() + ".report.txt");
+        std::fflush(stdout);
         frame->Close(true);
         for (int i = 0; i < 20; ++i) Yield(true);
         return 0;

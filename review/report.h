@@ -9,6 +9,8 @@ namespace tovlin {
 
 /// "Не найден вид документа \"KIND\"" in 1251; `firstKind` as read.
 std::string ErrorText(std::string_view firstKind);
+/// Appends ErrorText(firstKind) to `out`.
+void AppendErrorText(std::string& out, std::string_view firstKind);
 
 /// Appends report line `index` (from 0): "%3i. %6i   %s" and CR LF. The row
 /// number is 64-bit: a streamed export may hold more than 2^31 errors.

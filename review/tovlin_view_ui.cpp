@@ -1,25 +1,64 @@
 #include "review/tovlin_view_ui.h"
 
 #include <algorithm>
+#include <memory>
 
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include "platform/io.h"
+#include "platform/message_box.h"
 #include "platform/wx_text.h"
 #include "review/report.h"
+#include "review/show_error_dlg_ui.h"
 
 namespace tovlin {
 
 namespace {
+
 constexpr int kNumberColumnWidth = 40;
 constexpr int kDatabaseColumnWidth = 100;
+
+// "*" matches every file name on Linux, also one without a dot.
+#ifdef __WINDOWS__
+constexpr const char* kAllFiles = "*.*";
+#else
+constexpr const char* kAllFiles = "*";
+#endif
+
+wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
+
+Lines CopyLines(const std::vector<std::string_view>& lines) { return Lines(lines.begin(), lines.end()); }
+
+bool IsEnter(const wxKeyEvent& event) {
+    return (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+           event.GetModifiers() == wxMOD_NONE;
+}
+
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(CTovlinView, wxListView)
     EVT_CHAR_HOOK(CTovlinView::OnCharHook)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, CTovlinView::OnItemActivated)
     EVT_MENU(wxID_SAVE, CTovlinView::OnFileSaveCommand)
     EVT_MENU(wxID_SAVEAS, CTovlinView::OnFileSaveAsCommand)
 wxEND_EVENT_TABLE()
 
 CTovlinView::CTovlinView(wxWindow* parent)
-    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL) {}
+    : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
+      m_openReport([](const std::string& path) { return OpenReportFile(path); }) {
+    // The release of a key goes to the window that has the focus and no
+    // further: the list itself on Windows, elsewhere the window of its rows,
+    // which the list scrolls.
+#ifdef __WXMSW__
+    wxWindow* keys = this;
+#else
+    wxWindow* keys = GetTargetWindow();
+#endif
+    keys->Bind(wxEVT_KEY_UP, &CTovlinView::OnKeyUp, this);
+}
 
 void CTovlinView::OnInitialUpdate() {
     if (GetColumnCount() != 0) return;
@@ -35,12 +74,11 @@ void CTovlinView::OnInitialUpdate() {
 
 void CTovlinView::ClearErrors() {
     DeleteAllItems();
-    m_errors.clear();
-    m_errors.shrink_to_fit();
+    m_errors.Clear();
 }
 
 void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
-    m_errors.push_back(DocRecord{number, kinds, tagNineLines, textLines});
+    m_errors.Add(number, kinds, tagNineLines, textLines);
     if (m_bBatch)
         ShowPendingRows();
     else
@@ -75,10 +113,7 @@ void CTovlinView::EndBatch() {
     ShowRows();
 }
 
-std::string CTovlinView::ErrorTextAt(std::size_t row) const {
-    const Lines& kinds = m_errors.at(row).kinds;
-    return ErrorText(kinds.empty() ? std::string_view() : std::string_view(kinds.front()));
-}
+std::string CTovlinView::ErrorTextAt(std::size_t row) const { return ErrorText(m_errors.FirstKind(row)); }
 
 wxString CTovlinView::RowText(long row, int column) const {
     if (row < 0 || static_cast<std::size_t>(row) >= m_errors.size()) return wxString();
@@ -86,7 +121,7 @@ wxString CTovlinView::RowText(long row, int column) const {
         case 0: return wxString::Format(wxASCII_STR("%ld"), row + 1);
         case 1:
             return wxString::Format(wxASCII_STR("%ld"),
-                                    static_cast<long>(m_errors[static_cast<std::size_t>(row)].number));
+                                    static_cast<long>(m_errors.Number(static_cast<std::size_t>(row))));
         case 2: return FromAnsi(ErrorTextAt(static_cast<std::size_t>(row)));
         default: return wxString();
     }
@@ -101,12 +136,118 @@ void CTovlinView::OnCharHook(wxKeyEvent& event) {
     // the list they show no help.
     const int modifiers = event.GetModifiers();
     if (event.GetKeyCode() == WXK_F1 && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT)) return;
+    // Enter opens the selected error when it is released; the list must not
+    // see it go down, or it would open the row at once.
+    if (IsEnter(event)) {
+        m_bEnterDown = true;
+        return;
+    }
     event.Skip();
 }
 
-void CTovlinView::OnFileSave() {}
+void CTovlinView::OnKeyUp(wxKeyEvent& event) {
+    if (!IsEnter(event) || !m_bEnterDown) {
+        event.Skip();
+        return;
+    }
+    m_bEnterDown = false;
+    OpenSelectedError();
+}
 
-void CTovlinView::OnFileSaveAs() {}
+void CTovlinView::OnItemActivated(wxListEvent&) {
+    // A double click on a row.
+    OpenSelectedError();
+}
+
+void CTovlinView::OpenSelectedError() {
+    if (GetSelectedItemCount() != 1) return;
+    const long row = GetFirstSelected();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_errors.size()) return;
+    m_nCurrentError = static_cast<int>(row);
+    const StoredRecordView record = m_errors.View(static_cast<std::size_t>(row));
+    CShowErrorDlg dialog(*this, record.number, CopyLines(record.kinds), CopyLines(record.textLines),
+                         static_cast<int>(m_errors.size()), m_nCurrentError);
+    dialog.ShowModal();
+}
+
+void CTovlinView::NextError(CShowErrorDlg& dialog) {
+    const int count = static_cast<int>(m_errors.size());
+    if (count == 0) return;
+    if (m_nCurrentError >= count - 1) {
+        if (!AskToWrap(dialog, "Вы достигли последней ошибки. Перейти к первой?")) return;
+        m_nCurrentError = 0;
+    } else {
+        ++m_nCurrentError;
+    }
+    ShowCurrentError(dialog);
+}
+
+void CTovlinView::PreviousError(CShowErrorDlg& dialog) {
+    const int count = static_cast<int>(m_errors.size());
+    if (count == 0) return;
+    if (m_nCurrentError <= 0) {
+        if (!AskToWrap(dialog, "Вы достигли первой ошибки. Перейти к последней?")) return;
+        m_nCurrentError = count - 1;
+    } else {
+        m_nCurrentError = std::min(m_nCurrentError - 1, count - 1);
+    }
+    ShowCurrentError(dialog);
+}
+
+void CTovlinView::ShowCurrentError(CShowErrorDlg& dialog) {
+    const StoredRecordView record = m_errors.View(static_cast<std::size_t>(m_nCurrentError));
+    dialog.SetError(record.number, CopyLines(record.kinds), CopyLines(record.textLines), m_nCurrentError);
+}
+
+bool CTovlinView::AskToWrap(CShowErrorDlg& dialog, const char* question) {
+    // Over the dialog, which is the active window; a modal box comes to the
+    // front by itself.
+    wxMessageDialog box(&dialog, U(question), wxASCII_STR("Tovlin"), wxYES_NO | wxICON_QUESTION);
+    return box.ShowModal() == wxID_YES;
+}
+
+void CTovlinView::OnFileSave() {
+    if (m_strReportPath.empty()) {
+        OnFileSaveAs();
+        return;
+    }
+    try {
+        wxBusyCursor busy;
+        std::unique_ptr<ByteSink> sink = m_openReport(std::string(m_strReportPath.fn_str()));
+        WriteReport(m_errors, *sink);
+        sink->Close();
+    } catch (const std::exception&) {
+        // Whatever failed (the file, a write, memory): one message; the
+        // report path stays for the next try.
+        AppMessageBox("Ошибка сохранения отчета " + std::string(m_strReportPath.utf8_str()), MsgIcon::Error);
+    }
+}
+
+void CTovlinView::OnFileSaveAs() {
+    wxFileDialog dialog(wxGetTopLevelParent(this), U("Сохранение"), wxString(), U("Отчет"),
+                        U("Текстовые файлы (*.*)|") + wxASCII_STR(kAllFiles), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // A dialog answered without being shown (as the window tests do) has no
+    // native selection; the path it was given stands for it.
+    wxString path = dialog.GetPath();
+    if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
+    if (path.empty()) return;
+    // The default extension. The dialog asked about replacing the name as
+    // typed; the name with ".txt" is asked about here.
+    wxFileName name(path);
+    if (!name.HasExt() && !path.EndsWith(wxASCII_STR("."))) {
+        name.SetExt(wxASCII_STR("txt"));
+        path = name.GetFullPath();
+        if (name.FileExists()) {
+            wxMessageDialog confirm(wxGetTopLevelParent(this),
+                                    name.GetFullName() + U(" уже существует.\nВы хотите заменить его?"),
+                                    U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+            if (confirm.ShowModal() != wxID_YES) return;
+        }
+    }
+    m_strReportPath = path;
+    OnFileSave();
+}
 
 void CTovlinView::OnFileSaveCommand(wxCommandEvent&) { OnFileSave(); }
 

@@ -3,18 +3,22 @@
 
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include <wx/listctrl.h>
 
+#include "review/error_store.h"
+#include "review/report_file.h"
 #include "scan/doc_record.h"
 
 namespace tovlin {
 
+class CShowErrorDlg;
+
 /// The main window's client area: one row for every document that the current
 /// or the last scan found to have a type-1.5 error, in the order found. The
 /// view keeps its own copy of each record. The list is virtual, so it stays
-/// quick with any number of rows.
+/// quick with any number of rows. A row opens in the error detail dialog; the
+/// list goes to a report file with File > Save and Save As.
 class CTovlinView : public wxListView {
 public:
     /// Creates the list as a child of `parent`; the columns come with the
@@ -30,7 +34,7 @@ public:
     void AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
 
     /// The stored records; entry i is row i.
-    const std::vector<DocRecord>& Errors() const { return m_errors; }
+    const ErrorStore& Errors() const { return m_errors; }
 
     /// While a scan adds errors in quick succession the list takes on new
     /// rows at most ten times a second: every row repaints the whole list
@@ -45,16 +49,29 @@ public:
     /// Column 2 of row `row` in code page 1251, as the report writes it.
     std::string ErrorTextAt(std::size_t row) const;
 
-    /// Index of the current error in the list.
+    /// Opens the detail dialog for the selected row and holds until it is
+    /// closed; does nothing unless exactly one row is selected.
+    void OpenSelectedError();
+    /// ">" in `dialog`: the next error, after the last one the first if the
+    /// user agrees.
+    void NextError(CShowErrorDlg& dialog);
+    /// "<" in `dialog`: the previous error, before the first one the last if
+    /// the user agrees.
+    void PreviousError(CShowErrorDlg& dialog);
+
+    /// Index of the error that the detail dialog shows.
     int GetCurrentError() const { return m_nCurrentError; }
     void SetCurrentError(int index) { m_nCurrentError = index; }
-    /// Path of the report file for File > Save; empty until one is chosen.
+    /// Path of the report file that Save writes; empty until Save As.
     const wxString& GetReportPath() const { return m_strReportPath; }
     void SetReportPath(const wxString& path) { m_strReportPath = path; }
+    /// Where Save sends the report; a test hands in a sink that fails.
+    void SetReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
 
-    /// File > Save. The report writer is not built yet: it does nothing so far.
+    /// File > Save: writes the report to the report path, asking for one
+    /// first if there is none.
     void OnFileSave();
-    /// File > Save As. Not built yet either: it does nothing so far.
+    /// File > Save As: asks for the report file and writes it.
     void OnFileSaveAs();
 
 protected:
@@ -63,16 +80,24 @@ protected:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnItemActivated(wxListEvent& event);
     void OnFileSaveCommand(wxCommandEvent& event);
     void OnFileSaveAsCommand(wxCommandEvent& event);
 
     void ShowRows();
+    void ShowCurrentError(CShowErrorDlg& dialog);
+    bool AskToWrap(CShowErrorDlg& dialog, const char* question);
 
-    std::vector<DocRecord> m_errors;
+    ErrorStore m_errors;
     bool m_bBatch = false;
     std::chrono::steady_clock::time_point m_lastShown{};
     int m_nCurrentError = 0;
     wxString m_strReportPath;
+    ReportOpener m_openReport;
+    // Enter went down on the list: its release opens the selected error.
+    bool m_bEnterDown = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -277,8 +277,9 @@ TEST_F(AppShell, EachCommandReachesItsOwner) {
         atView.push_back(e.GetId());
         e.Skip();
     });
-    Command(wxID_SAVE);
-    Command(wxID_SAVEAS);
+    // With no report path yet, both ask for one.
+    wxTEST_DIALOG(Command(wxID_SAVE), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
+    wxTEST_DIALOG(Command(wxID_SAVEAS), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(atView, (std::vector<int>{wxID_SAVE, wxID_SAVEAS, wxID_OPEN}));
     EXPECT_EQ(atDoc, std::vector<int>{wxID_OPEN});

@@ -58,7 +58,7 @@ TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
     nine.clear();
     text.push_back("Y");
     ASSERT_EQ(view->Errors().size(), 1u);
-    EXPECT_EQ(view->Errors()[0], expected);
+    EXPECT_EQ(view->Errors().Record(0), expected);
     EXPECT_EQ(view->RowText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
 }
 

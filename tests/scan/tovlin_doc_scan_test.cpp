@@ -126,7 +126,7 @@ TEST_F(ScanCommand, ListsEachErrorAndEndsWithTheCount) {
     EXPECT_TRUE(MenuEnabled(ID_DICTIONARY));
     EXPECT_EQ(ProgressWindow(), nullptr);
     // The view keeps the whole record for the detail dialog.
-    EXPECT_EQ(view->Errors()[0].textLines.back(), Cp1251("Текст документа."));
+    EXPECT_EQ(view->Errors().Record(0).textLines.back(), Cp1251("Текст документа."));
 }
 
 TEST_F(ScanCommand, FileWithoutErrorsStillGivesTheCountAndASecondScanReplacesTheRows) {

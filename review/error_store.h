@@ -1,0 +1,88 @@
+#pragma once
+/// The view's own copies of the faulty records, packed so that a million of
+/// them cost little more than their bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "scan/doc_record.h"
+
+namespace tovlin {
+
+/// A stored record read in place: views into the store, valid until the
+/// store is cleared or destroyed.
+struct StoredRecordView {
+    std::int32_t number = 0;
+    std::vector<std::string_view> kinds;
+    std::vector<std::string_view> tagNineLines;
+    std::vector<std::string_view> textLines;
+};
+
+/// An append-only list of records. Each record is one contiguous block (its
+/// number, then the lines of its kinds, field 9 and text, each line with its
+/// length in front); blocks sit one after another in large chunks, and one
+/// pointer per record finds its block. Adding copies the bytes once and
+/// allocates only when a chunk is full; clearing frees a few chunks, however
+/// many records they hold.
+class ErrorStore {
+public:
+    ErrorStore() = default;
+    ErrorStore(const ErrorStore&) = delete;
+    ErrorStore& operator=(const ErrorStore&) = delete;
+
+    /// Appends a copy of the record.
+    void Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
+    void Add(const DocRecord& record) { Add(record.number, record.kinds, record.tagNineLines, record.textLines); }
+
+    std::size_t size() const { return m_index.size(); }
+    bool empty() const { return m_index.empty(); }
+
+    /// The number of record `i` (from 0).
+    std::int32_t Number(std::size_t i) const;
+    /// The first kind of record `i`, empty when it has none.
+    std::string_view FirstKind(std::size_t i) const;
+    /// Asks the processor to fetch the start of record `i` ahead of its use,
+    /// for a walk through many records in order; out of range does nothing.
+    void Prefetch(std::size_t i) const {
+#if defined(__GNUC__) || defined(__clang__)
+        if (i < m_index.size()) __builtin_prefetch(m_index[i]);
+#else
+        (void)i;
+#endif
+    }
+    /// Record `i` read in place.
+    StoredRecordView View(std::size_t i) const;
+    /// A deep copy of record `i`.
+    DocRecord Record(std::size_t i) const;
+
+    /// Removes every record and gives the chunks back.
+    void Clear();
+
+    /// Bytes allocated for the records and their index.
+    std::size_t BytesAllocated() const;
+
+    /// Records up to this size share chunks; a larger one gets a block of its
+    /// own, so that a chunk never wastes more than this at its end.
+    static constexpr std::size_t kSharedRecordLimit = 64 * 1024;
+    /// The size of a shared chunk.
+    static constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> data;
+        std::size_t size = 0;
+    };
+
+    char* Allocate(std::size_t size);
+
+    std::vector<Chunk> m_chunks;
+    // The chunk that takes the next small records, and how much of it is used.
+    char* m_pFill = nullptr;
+    std::size_t m_nFillLeft = 0;
+    std::vector<const char*> m_index;  // start of each record's block
+};
+
+}  // namespace tovlin

@@ -1,0 +1,29 @@
+#pragma once
+/// The report file that File > Save writes: one line per listed error.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tovlin {
+
+class ByteSink;
+class ErrorStore;
+class FileCalls;
+
+/// Creates the report file at `path` (a file system path), or empties the one
+/// there; a write-protected file is refused and left as it was. Throws IoError.
+std::unique_ptr<ByteSink> OpenReportFile(const std::string& path);
+/// The same through `calls`, which a test makes fail.
+std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls);
+
+/// Opens the sink that a report goes to: OpenReportFile, unless a test hands
+/// in one that fails.
+using ReportOpener = std::function<std::unique_ptr<ByteSink>(const std::string& path)>;
+
+/// Writes the report lines of `errors` to `sink` in pieces of 64 KiB: line i
+/// is "%3i. %6i   %s" with the error text of entry i, in 1251, and CR LF.
+/// Does not close the sink. Throws IoError, or bad_alloc.
+void WriteReport(const ErrorStore& errors, ByteSink& sink);
+
+}  // namespace tovlin

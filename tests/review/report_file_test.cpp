@@ -1,0 +1,143 @@
+#include "review/report_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/io.h"
+#include "review/error_store.h"
+#include "review/report.h"
+#include "tests/support/fault_injection.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_text.h"
+
+namespace tovlin {
+namespace {
+
+using test::Cp1251;
+using test::ReadFileBytes;
+using test::TempDir;
+
+/// Takes bytes until `limit` is reached, then fails as a full disk does; or
+/// fails only when closed.
+class FailingSink : public ByteSink {
+public:
+    explicit FailingSink(std::size_t limit, bool failOnClose = false) : m_limit(limit), m_failOnClose(failOnClose) {}
+    void Write(const char* data, std::size_t size) override {
+        if (written.size() + size > m_limit) throw IoError("write failed: No space left on device");
+        written.append(data, size);
+    }
+    using ByteSink::Write;
+    void Close() override {
+        if (m_failOnClose) throw IoError("write failed: No space left on device");
+    }
+    std::string written;
+
+private:
+    std::size_t m_limit;
+    bool m_failOnClose;
+};
+
+TEST(ReportFile, OneLinePerErrorInOrder) {
+    ErrorStore errors;
+    errors.Add(512, {Cp1251("Приказ"), Cp1251("Письмо")}, {"2019"}, {"text"});
+    errors.Add(-7, {Cp1251(" указ ")}, {}, {});
+    errors.Add(1234567, {}, {}, {});
+    StringSink sink;
+    WriteReport(errors, sink);
+    EXPECT_EQ(sink.Data(), Cp1251("  1.    512   Не найден вид документа \"Приказ\"\r\n"
+                                  "  2.     -7   Не найден вид документа \" указ \"\r\n"
+                                  "  3. 1234567   Не найден вид документа \"\"\r\n"));
+}
+
+TEST(ReportFile, AnEmptyListWritesNothing) {
+    ErrorStore errors;
+    StringSink sink;
+    WriteReport(errors, sink);
+    EXPECT_EQ(sink.Data(), "");
+}
+
+TEST(ReportFile, ManyErrorsComeOutWholeAndInPieces) {
+    // Row numbers from 1000 on widen their field; the pieces join seamlessly.
+    ErrorStore errors;
+    std::string expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string kind = Cp1251("Вид ") + std::to_string(i % 13);
+        errors.Add(i * 37 - 100, {kind}, {}, {});
+        AppendReportLine(expected, i, i * 37 - 100, ErrorText(kind));
+    }
+    StringSink sink;
+    WriteReport(errors, sink);
+    EXPECT_EQ(sink.Data(), expected);
+    EXPECT_NE(sink.Data().find("\r\n1000.  36863   "), std::string::npos);
+}
+
+TEST(ReportFile, AFailedWriteStopsTheReport) {
+    ErrorStore errors;
+    for (int i = 0; i < 3000; ++i) errors.Add(i, {"kind"}, {}, {});
+    for (std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
+        FailingSink sink(limit);
+        EXPECT_THROW(WriteReport(errors, sink), IoError) << limit;
+        EXPECT_LE(sink.written.size(), limit);
+    }
+}
+
+TEST(ReportFile, OpeningRefusesWhatCannotBeWritten) {
+    TempDir dir;
+    const std::string readOnly = dir.Write("readonly.txt", "keep me");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string cases[] = {
+        dir.File("missing/report.txt"),  // a folder that does not exist
+        dir.Path().string(),             // a folder
+        readOnly,                        // a read-only file, whoever runs this
+    };
+    for (const std::string& path : cases) EXPECT_THROW(OpenReportFile(path), IoError) << path;
+    EXPECT_EQ(ReadFileBytes(readOnly), "keep me");
+}
+
+TEST(ReportFile, OpeningCreatesOrEmptiesTheFile) {
+    TempDir dir;
+    const std::string fresh = dir.File("Отчет.txt");
+    const std::string old = dir.Write("old.txt", "an older and longer report");
+    for (const std::string& path : {fresh, old}) {
+        auto sink = OpenReportFile(path);
+        sink->Write("new\r\n");
+        sink->Close();
+        EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+    }
+}
+
+TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
+    // However the system fails, writing or closing, the report ends in an
+    // IoError; what was written before stays in the file.
+    ErrorStore errors;
+    for (int i = 0; i < 3000; ++i) errors.Add(i, {"kind"}, {}, {});
+    using Fault = test::FaultyCalls::Fault;
+    for (Fault fault : {Fault::FullDisk, Fault::NoProgress, Fault::FailingClose}) {
+        TempDir dir;
+        test::FaultyCalls calls(fault);
+        const std::string path = dir.File("report.txt");
+        auto sink = OpenReportFile(path, calls);
+        EXPECT_THROW(
+            {
+                WriteReport(errors, *sink);
+                sink->Close();
+            },
+            IoError)
+            << static_cast<int>(fault);
+    }
+    // /dev/full takes buffered bytes and fails when they are delivered.
+    if (std::filesystem::exists("/dev/full")) {
+        auto sink = OpenReportFile("/dev/full");
+        EXPECT_THROW(
+            {
+                WriteReport(errors, *sink);
+                sink->Close();
+            },
+            IoError);
+    }
+}
+
+}  // namespace
+}  // namespace tovlin
