@@ -11,8 +11,11 @@ class ByteSink;
 class ErrorStore;
 class FileCalls;
 
-/// Creates the report file at `path` (a file system path), or empties the one
-/// there; a write-protected file is refused and left as it was. Throws IoError.
+/// Opens the report file at `path` (a file system path) for a new report. The
+/// bytes take the old file's place only when the sink is closed, so a failure
+/// leaves an old report whole; a device or a pipe is written directly. A
+/// write-protected file, or a folder that does not exist, is refused at once.
+/// Throws IoError.
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path);
 /// The same through `calls`, which a test makes fail.
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls);

@@ -110,22 +110,28 @@ TEST(ReportFile, OpeningCreatesOrEmptiesTheFile) {
 
 TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
     // However the system fails, writing or closing, the report ends in an
-    // IoError; what was written before stays in the file.
+    // IoError, and an older report at the same path stays as it was.
     ErrorStore errors;
     for (int i = 0; i < 3000; ++i) errors.Add(i, {"kind"}, {}, {});
     using Fault = test::FaultyCalls::Fault;
     for (Fault fault : {Fault::FullDisk, Fault::NoProgress, Fault::FailingClose}) {
-        TempDir dir;
-        test::FaultyCalls calls(fault);
-        const std::string path = dir.File("report.txt");
-        auto sink = OpenReportFile(path, calls);
-        EXPECT_THROW(
-            {
-                WriteReport(errors, *sink);
-                sink->Close();
-            },
-            IoError)
-            << static_cast<int>(fault);
+        for (bool hadReport : {false, true}) {
+            TempDir dir;
+            test::FaultyCalls calls(fault);
+            const std::string path =
+                hadReport ? dir.Write("report.txt", "the older report\r\n") : dir.File("report.txt");
+            auto sink = OpenReportFile(path, calls);
+            EXPECT_THROW(
+                {
+                    WriteReport(errors, *sink);
+                    sink->Close();
+                },
+                IoError)
+                << static_cast<int>(fault);
+            if (hadReport) {
+                EXPECT_EQ(ReadFileBytes(path), "the older report\r\n") << static_cast<int>(fault);
+            }
+        }
     }
     // /dev/full takes buffered bytes and fails when they are delivered.
     if (std::filesystem::exists("/dev/full")) {
