@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>  // stat
+#include <sys/resource.h>  // getrusage
+#include <sys/stat.h>      // stat
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -37,39 +38,60 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Time of one run of the batch checker on `path`, report discarded.
-double TimeChecker(const std::string& checker, const std::string& dict, const std::string& path) {
+// Processor time (user and system) of this process or of its ended children.
+double CpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// One run of the batch checker on `path`, report discarded.
+Timing TimeChecker(const std::string& checker, const std::string& dict, const std::string& path) {
     const std::string cmd =
         "'" + checker + "' --quiet --dict '" + dict + "' --report /dev/null '" + path + "' 2>/dev/null";
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     const int rc = std::system(cmd.c_str());
-    const double t = Seconds(Clock::now() - start);
+    Timing t{Seconds(Clock::now() - start), CpuSeconds(RUSAGE_CHILDREN) - cpu};
     if (rc == -1) std::fprintf(stderr, "cannot run %s\n", checker.c_str());
     return t;
 }
 
 // Records the longest gap between ticks of a 50 ms timer: how long the window
-// went without answering.
+// went without answering, and when in the run that was.
 class GapMeter : public wxTimer {
 public:
     void Begin() {
-        m_last = Clock::now();
+        m_start = m_last = Clock::now();
         m_maxGap = 0;
+        m_maxGapEnd = 0;
         Start(50);
     }
-    double End() {
+    void End() {
         Stop();
-        return std::max(m_maxGap, Seconds(Clock::now() - m_last));
+        Notify();
     }
     void Notify() override {
         const auto now = Clock::now();
-        m_maxGap = std::max(m_maxGap, Seconds(now - m_last));
+        if (Seconds(now - m_last) > m_maxGap) {
+            m_maxGap = Seconds(now - m_last);
+            m_maxGapEnd = Seconds(now - m_start);
+        }
         m_last = now;
     }
+    double MaxGap() const { return m_maxGap; }
+    double MaxGapEnd() const { return m_maxGapEnd; }
 
 private:
-    Clock::time_point m_last;
+    Clock::time_point m_start, m_last;
     double m_maxGap = 0;
+    double m_maxGapEnd = 0;
 };
 
 // The peak resident memory of this process since the last ResetPeakMemory,
@@ -213,10 +235,14 @@ class BenchApp : public wxApp {
 public:
     bool OnInit() override {
         SetExitOnFrameDelete(false);
-        CallAfter([this] {
+        // Started from a timer, as a command from the menu starts a scan: a
+        // queued call would run the scan from inside the processing of queued
+        // calls, which is not how the program runs it.
+        m_start.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             m_result = Run();
             ExitMainLoop();
         });
+        m_start.StartOnce(1);
         return true;
     }
     int OnRun() override {
@@ -245,28 +271,39 @@ private:
         const int runs = 3;
         for (int f = 3; f < argc; ++f) {
             const wxString path = argv[f];
-            std::vector<double> gui, cli, gaps;
-            double peak = 0;
+            std::vector<double> gui, guiCpu, cli, cliCpu;
+            double peak = 0, maxGap = 0, maxGapAt = 0, maxGapOf = 0;
             for (int r = 0; r < runs; ++r) {
-                cli.push_back(TimeChecker(checker, dict, path.utf8_string()));
+                const Timing c = TimeChecker(checker, dict, path.utf8_string());
+                cli.push_back(c.wall);
+                cliCpu.push_back(c.cpu);
+                // Each run after the first starts by freeing the errors of
+                // the one before, as a second scan in the program does.
                 GapMeter meter;
                 meter.Begin();
                 ResetPeakMemory();
+                const double cpu = CpuSeconds(RUSAGE_SELF);
                 const auto start = Clock::now();
                 wxTEST_DIALOG(frame->GetDocument()->OnFileOpen(), wxExpectModal<wxFileDialog>(path),
                               wxExpectModal<wxMessageDialog>(wxID_OK));
                 gui.push_back(Seconds(Clock::now() - start));
-                gaps.push_back(meter.End());
+                guiCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
+                meter.End();
+                if (meter.MaxGap() > maxGap) {
+                    maxGap = meter.MaxGap();
+                    maxGapAt = meter.MaxGapEnd();
+                    maxGapOf = gui.back();
+                }
                 peak = std::max(peak, PeakMemoryMb());
                 for (int i = 0; i < 5; ++i) Yield(true);
             }
             const double g = Median(gui), c = Median(cli);
             std::printf("%s: %d errors listed\n", path.utf8_string().c_str(), frame->GetActiveView()->GetItemCount());
-            std::printf("  window scan     %7.3f s (median of %d)\n", g, runs);
-            std::printf("  tovlin-check    %7.3f s\n", c);
+            std::printf("  window scan     %7.3f s (median of %d; processor %.3f s)\n", g, runs, Median(guiCpu));
+            std::printf("  tovlin-check    %7.3f s (processor %.3f s)\n", c, Median(cliCpu));
             std::printf("  ratio           %7.2f\n", g / c);
-            std::printf("  longest time without answering input: %.3f s\n",
-                        *std::max_element(gaps.begin(), gaps.end()));
+            std::printf("  longest time without answering input: %.3f s (ending %.3f s into a %.3f s run)\n", maxGap,
+                        maxGapAt, maxGapOf);
             const tovlin::ErrorStore& errors = frame->GetActiveView()->Errors();
             std::printf("  peak resident memory of the window: %.0f MB (file %.0f MB, stored errors %.0f MB)\n", peak,
                         FileMb(path.utf8_string()), errors.BytesAllocated() / (1024.0 * 1024));
@@ -279,6 +316,7 @@ private:
         return 0;
     }
 
+    wxTimer m_start;
     int m_result = 1;
 };
 
