@@ -76,6 +76,11 @@ wxBEGIN_EVENT_TABLE(CProgressDlg::Window, wxDialog)
 wxEND_EVENT_TABLE()
 
 CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title) : m_owner(owner) {
+    // The theme paints the background as it would anyway, without an erase
+    // event first: each synchronous repaint of the percent bar paints the
+    // dialog's background behind it, and the bar repaints a hundred times
+    // in a scan.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
 
     const auto dlu = [this](int x) { return wxDLG_UNIT(this, wxSize(x, 0)).x; };

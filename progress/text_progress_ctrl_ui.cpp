@@ -61,13 +61,23 @@ void CTextProgressCtrl::Init() {
     m_crBack = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     m_crTextOnBack = m_crBar;
     m_crTextOnBar = m_crBack;
+    m_font = MakeTextFont();
+    m_brBar = wxBrush(m_crBar);
+    m_brBack = wxBrush(m_crBack);
 }
 
 bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     // Every pixel is painted through the off-screen bitmap; an erase first
     // would only make the bar flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    return wxControl::Create(parent, id, pos, size, style);
+    if (!wxControl::Create(parent, id, pos, size, style)) return false;
+    // With its own font and colours, a paint context for the control need not
+    // ask the theme for them at every paint. Neither shows: every pixel is
+    // painted with the colours above.
+    SetFont(m_font);
+    SetBackgroundColour(m_crBack);
+    SetForegroundColour(m_crTextOnBack);
+    return true;
 }
 
 double CTextProgressCtrl::Fraction() const {
@@ -132,31 +142,40 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
 
     dc.SetPen(*wxTRANSPARENT_PEN);
     if (!bar.IsEmpty()) {
-        dc.SetBrush(wxBrush(m_crBar));
+        dc.SetBrush(m_brBar);
         dc.DrawRectangle(bar);
     }
     if (!back.IsEmpty()) {
-        dc.SetBrush(wxBrush(m_crBack));
+        dc.SetBrush(m_brBack);
         dc.DrawRectangle(back);
     }
     if (!m_bShowText) return;
 
     const wxString text = GetShownText();
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetFont(MakeTextFont());
+    dc.SetFont(m_font);
+    // Centred as DrawLabel centres a single line, measured once for both
+    // parts; a label of several lines is left to DrawLabel.
+    const bool oneLine = text.find(wxT('\n')) == wxString::npos;
+    wxPoint at;
+    if (oneLine) {
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(text, &w, &h);
+        at = wxPoint((r.GetLeft() + r.GetRight() + 1 - w) / 2, (r.GetTop() + r.GetBottom() + 1 - h) / 2);
+    }
     // The same text twice, each time clipped to one part, so that a character
     // on the edge is split between the two colours.
-    if (!bar.IsEmpty()) {
-        dc.SetClippingRegion(bar);
-        dc.SetTextForeground(m_crTextOnBar);
-        dc.DrawLabel(text, r, wxALIGN_CENTER);
+    const auto drawText = [&](const wxRect& part, const wxColour& colour) {
+        if (part.IsEmpty()) return;
+        dc.SetClippingRegion(part);
+        dc.SetTextForeground(colour);
+        if (oneLine)
+            dc.DrawText(text, at);
+        else
+            dc.DrawLabel(text, r, wxALIGN_CENTER);
         dc.DestroyClippingRegion();
-    }
-    if (!back.IsEmpty()) {
-        dc.SetClippingRegion(back);
-        dc.SetTextForeground(m_crTextOnBack);
-        dc.DrawLabel(text, r, wxALIGN_CENTER);
-        dc.DestroyClippingRegion();
-    }
+    };
+    drawText(bar, m_crTextOnBar);
+    drawText(back, m_crTextOnBack);
     dc.SetFont(wxNullFont);
 }

@@ -1,8 +1,10 @@
 #pragma once
 /// The percent bar of the progress dialog.
 
+#include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/control.h>
+#include <wx/font.h>
 #include <wx/string.h>
 
 class wxPaintEvent;
@@ -67,6 +69,11 @@ private:
     wxColour m_crBack;
     wxColour m_crTextOnBack;
     wxColour m_crTextOnBar;
+    // Made once: the bar repaints for every pixel it grows, and each new font
+    // or brush costs the window system more than the painting itself.
+    wxFont m_font;
+    wxBrush m_brBar;
+    wxBrush m_brBack;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CTextProgressCtrl);

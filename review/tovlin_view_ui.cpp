@@ -79,16 +79,12 @@ void CTovlinView::ClearErrors() {
 
 void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
     m_errors.Add(number, kinds, tagNineLines, textLines);
-    if (m_bBatch)
-        ShowPendingRows();
-    else
-        ShowRows();
+    if (!m_bBatch) ShowRows();
 }
 
 void CTovlinView::ShowRows() {
     const long shown = GetItemCount();
     const long count = static_cast<long>(m_errors.size());
-    m_lastShown = std::chrono::steady_clock::now();
     if (shown == count) return;
     SetItemCount(count);
     // Only rows that can be seen need painting; the rest appear on scrolling.
@@ -97,16 +93,9 @@ void CTovlinView::ShowRows() {
     if (first <= last) RefreshItems(first, last);
 }
 
-void CTovlinView::BeginBatch() {
-    m_bBatch = true;
-    m_lastShown = {};  // the first error shows at once
-}
+void CTovlinView::BeginBatch() { m_bBatch = true; }
 
-void CTovlinView::ShowPendingRows() {
-    if (static_cast<std::size_t>(GetItemCount()) != m_errors.size() &&
-        std::chrono::steady_clock::now() - m_lastShown >= std::chrono::milliseconds(100))
-        ShowRows();
-}
+void CTovlinView::ShowPendingRows() { ShowRows(); }
 
 void CTovlinView::EndBatch() {
     m_bBatch = false;

@@ -1,7 +1,6 @@
 #pragma once
 /// The error list of the main window.
 
-#include <chrono>
 #include <cstdint>
 
 #include <wx/listctrl.h>
@@ -37,10 +36,11 @@ public:
     const ErrorStore& Errors() const { return m_errors; }
 
     /// While a scan adds errors in quick succession the list takes on new
-    /// rows at most ten times a second: every row repaints the whole list
-    /// and its scroll bar, which would cost the scan more than the reading.
+    /// rows only when the scan lets it repaint: every new row count repaints
+    /// the whole list and its scroll bar, which would cost the scan more than
+    /// the reading.
     void BeginBatch();
-    /// Shows the rows still pending, if they have waited long enough.
+    /// Shows the rows added since the last call.
     void ShowPendingRows();
     /// Shows every pending row and ends the batch.
     void EndBatch();
@@ -92,7 +92,6 @@ private:
 
     ErrorStore m_errors;
     bool m_bBatch = false;
-    std::chrono::steady_clock::time_point m_lastShown{};
     int m_nCurrentError = 0;
     wxString m_strReportPath;
     ReportOpener m_openReport;

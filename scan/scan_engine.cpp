@@ -99,6 +99,7 @@ RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_d
 
 void RecordScanner::Reset() {
     m_hasLines = false;
+    m_bClean = false;
     m_field = Field::None;
     m_title = Title::Before;
     m_number = 0;
@@ -111,6 +112,7 @@ void RecordScanner::Reset() {
 
 void RecordScanner::AddLine(std::string_view line) {
     m_hasLines = true;
+    if (m_bClean) return;
     const std::size_t n = line.size();
     if (n >= 2 && Conv(line[0]) == '$' && Conv(line[1]) != '$') {
         if (Field f = TagFieldConverted(line); f != Field::None) m_field = f;
@@ -156,6 +158,7 @@ void RecordScanner::AddTextLine(std::string_view line) {
         case Title::Inside:
             if (BeginsWithConverted(line, kTitleEndMarker)) {
                 m_title = Title::After;
+                OnTitleClosed();
                 break;
             }
             {
@@ -172,8 +175,20 @@ void RecordScanner::AddTextLine(std::string_view line) {
     }
 }
 
+void RecordScanner::OnTitleClosed() {
+    // The title block is final now, and kinds still to come can only add
+    // reasons for a record to be clean: a kind outside the dictionary, or one
+    // that the title names. So a record with kinds that is not faulty now
+    // never will be. Only a faulty record's field 9 and text are reported,
+    // so for any other they need not be kept.
+    if (m_detail != RecordDetail::Full || m_kindCount == 0 || IsFault()) return;
+    m_bClean = true;
+    m_nineArena.clear();
+    m_textArena.clear();
+}
+
 bool RecordScanner::IsFault() {
-    if (m_kindCount == 0 || m_titleEnds.empty()) return false;
+    if (m_bClean || m_kindCount == 0 || m_titleEnds.empty()) return false;
     // Every kind must be in the dictionary before the title is looked at.
     m_padded.clear();
     m_paddedEnds.clear();
@@ -232,6 +247,7 @@ const DocRecord& RecordScanner::Record() {
 RecordScanner::Skip RecordScanner::CanSkip() const {
     // Only a line beginning with "$" (a tag or the separator) changes these
     // states. The shortcut relies on no other 866 byte converting to "$".
+    if (m_bClean) return Skip::Drop;
     const bool pastTitle = m_field == Field::Text && m_title == Title::After;
     if (m_detail == RecordDetail::Summary)
         return (m_field == Field::None || m_field == Field::Nine || pastTitle) ? Skip::Drop : Skip::None;

@@ -94,11 +94,15 @@ public:
 
 private:
     void AddTextLine(std::string_view oemLine);
+    void OnTitleClosed();
 
     RecordDetail m_detail;
     std::unordered_set<std::string_view> m_dict;  // views of the dictionary's entries
 
     bool m_hasLines = false;
+    // The record is known not to be faulty before it ends; nothing more of it
+    // is kept or looked at.
+    bool m_bClean = false;
     Field m_field = Field::None;
     enum class Title { Before, Inside, After } m_title = Title::Before;
     std::int32_t m_number = 0;
@@ -108,6 +112,8 @@ private:
     std::vector<std::size_t> m_titleEnds;
     // Field 9 and the text as raw 866 bytes with their line ends ("\n" or
     // "\r\n"), split only when a faulty record is built (Full detail only).
+    // Once the record is known to be clean they are dropped and no longer
+    // filled, so the text of most records is never copied.
     std::string m_nineArena, m_textArena;
 
     std::string m_scratch;

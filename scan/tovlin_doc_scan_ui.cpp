@@ -1,6 +1,7 @@
 // File > Open: the scan of an export file in the window.
 #include "scan/tovlin_doc_ui.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -53,7 +54,6 @@ public:
             m_progress->SetPosition(position);
             m_progress->m_nDocuments = count;
         }
-        if (m_view) m_view->ShowPendingRows();
         m_doc.PumpWaitingMessages();
         return true;
     }
@@ -127,6 +127,8 @@ void CTovlinDoc::ScanFile(const wxString& path) {
     m_bScanning = true;
     m_nErrorCount = 0;
     m_bCloseRequested = false;
+    // The first pump of a scan shows its rows and disables the commands at once.
+    m_lastRefresh = {};
 
     ScanResult result = ScanResult::Completed;
     bool failed = false;
@@ -186,13 +188,29 @@ void CTovlinDoc::PumpWaitingMessages() {
 void CTovlinDoc::DispatchWaitingMessages() {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
     if (!loop) return;
-    for (int i = 0; i < kMaxDispatches && loop->Pending(); ++i) loop->Dispatch();
+    // The pump comes round every few hundred microseconds, far more often
+    // than input or a timer tick can arrive; asking the window system each
+    // time would cost the scan more than the messages themselves.
+    const auto now = std::chrono::steady_clock::now();
+    const bool refresh = now - m_lastRefresh >= kRefreshInterval;
+    if (refresh) {
+        m_lastRefresh = now;
+        // The list takes on the new rows here, recomputes its scroll range
+        // in the idle processing below and repaints with the next messages.
+        if (m_pView) m_pView->ShowPendingRows();
+    }
+    if (now - m_lastQueueCheck >= kQueueCheckInterval) {
+        m_lastQueueCheck = now;
+        for (int i = 0; i < kMaxDispatches && loop->Pending(); ++i) loop->Dispatch();
+    }
     // Events queued inside the program (CallAfter, QueueEvent) wait in wx's
-    // own queue, which the window system knows nothing of.
+    // own queue, which the window system knows nothing of; looking there is
+    // cheap.
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
     // Then the idle processing, where the enabling of the commands reaches
     // the toolbar.
-    for (int i = 0; i < kMaxIdleRounds && loop->ProcessIdle(); ++i) {}
+    if (refresh)
+        for (int i = 0; i < kMaxIdleRounds && loop->ProcessIdle(); ++i) {}
 }
 
 }  // namespace tovlin

@@ -2,6 +2,7 @@
 /// The one document of the program: the dictionary of document kinds, where it
 /// is stored, and the state of the scan.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -62,7 +63,8 @@ public:
     /// dialog of File > Open.
     void ScanFile(const wxString& path);
     /// Lets waiting window messages through on every kPumpEveryCalls-th call
-    /// during a scan.
+    /// during a scan; shows the rows found meanwhile and runs the idle
+    /// processing at most every kRefreshInterval.
     void PumpWaitingMessages();
     /// Lets waiting window messages through now, then runs the idle
     /// processing; inside a long record and while the export has no input.
@@ -76,6 +78,12 @@ public:
     static constexpr std::uint32_t kProgressEveryRecords = 10;
     /// PumpWaitingMessages lets messages through on every this many calls.
     static constexpr int kPumpEveryCalls = 30;
+    /// How long the pump may go without asking the window system whether
+    /// anything waits: a message found this much later cannot be told apart.
+    static constexpr std::chrono::milliseconds kQueueCheckInterval{10};
+    /// How often the pump shows new rows and runs the idle processing (which
+    /// enables the toolbar): ten times a second, as fast as anyone can follow.
+    static constexpr std::chrono::milliseconds kRefreshInterval{100};
 
     CStringDict m_dict;
     std::string m_strDictPath;
@@ -92,6 +100,10 @@ private:
     bool m_bKeepOldDict = false;
     // Calls of PumpWaitingMessages, counted across scans for the whole run.
     int m_nPumpCalls = 0;
+    // When the pump last asked the window system for messages, and last
+    // refreshed the list and the toolbar.
+    std::chrono::steady_clock::time_point m_lastQueueCheck{};
+    std::chrono::steady_clock::time_point m_lastRefresh{};
     // The main window asked to close while a scan ran.
     bool m_bCloseRequested = false;
 

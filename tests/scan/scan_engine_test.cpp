@@ -575,6 +575,44 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
     ExpectSameAsReference(input, ref, dict, RecordDetail::Summary, 3, 2);
 }
 
+TEST(ScanEngineDifferential, FieldsAfterTheTitleBlock) {
+    // A record that is clean once its title block closes is not read further;
+    // in these, fields that come after the title block still count.
+    const auto dict = MakeDict({"ПРИКАЗ", "УКАЗ"});
+    const std::string start = kTitleStartUtf8, end = kTitleEnd;
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"kinds only after the title",
+         Export({"$0", "1", "$18", start, "О ПОРЯДКЕ", end, "Текст.", "$5", "Приказ", "$9", "2019"}), 1},
+        {"kinds after the title of a record that has none before",
+         Export({"$0", "1", "$5", "$18", start, "О ПОРЯДКЕ", end, "Текст.", "$5", "Указ"}), 1},
+        {"a named kind, then another kind",
+         Export({"$0", "2", "$5", "Приказ", "$18", start, "ПРИКАЗ", end, "Текст.", "$5", "Указ"}), 0},
+        {"an unnamed kind, then one outside the dictionary",
+         Export({"$0", "3", "$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end, "$5", "Письмо"}), 0},
+        {"an unnamed kind, then field 9 and more text",
+         Export({"$0", "4", "$5", "Приказ", "$18", start, "О ПОРЯДКЕ", end, "Текст.", "$9", "2019", "$18", "Ещё."}), 1},
+        {"an empty title block", Export({"$0", "5", "$5", "Приказ", "$18", start, end, "Текст.", "$5", "Указ"}), 0},
+        {"clean records between faulty ones",
+         Faulty("6") + "$$\r\n" + Clean("7") + "$$\r\n" + Faulty("8") + "$$\r\n" + Clean("9") + "$$\r\n" + Faulty("10"),
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reference ref = Judge(c.input, dict);
+        std::size_t faults = 0;
+        for (const auto& f : ref.faults) faults += f.has_value();
+        EXPECT_EQ(faults, c.faults);
+        ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full);
+        ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full, 7, 5);
+        ExpectSameAsReference(c.input, ref, dict, RecordDetail::Summary);
+    }
+}
+
 TEST(ScanEngineBadInput, NulBytes) {
     const auto dict = DifferentialDict();
     const std::string nul(1, '\0');
