@@ -9,6 +9,7 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
+#include "tests/support/heap_probe.h"
 #include "tests/support/reference_scan.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
@@ -281,6 +282,40 @@ TEST(ScanEngine, TagsAndSkippedLines) {
                     << c.name << (detail == RecordDetail::Full ? ", full" : ", summary") << ", buffer " << buffer;
             }
         }
+    }
+}
+
+TEST(ScanEngine, NothingAllocatedBetweenRecordsOnceWarm) {
+    // Faulty and clean records in turn, none longer than those of the first
+    // round: once the buffers have grown to them, reading, judging and
+    // building the faulty records takes no memory.
+    const auto dict = MakeDict({"ПРИКАЗ"});
+    const std::string round =
+        Faulty("1") + "$$\r\n" + Clean("2") + "$$\r\n" +
+        Export({"$0", "3", "$5", "Приказ", "$9", "2019", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd,
+                Repeat("Длинная строка текста. ", 40), "", "Текст."}) +
+        "$$\r\n" + Export({"$0", "4", "$5", "Письмо", "$18", kTitleStartUtf8, "О ПОРЯДКЕ", kTitleEnd, "Текст."}) +
+        "$$\r\n";
+    class Probe : public ScanObserver {
+    public:
+        void OnFault(const DocRecord& record) override { faults += !record.textLines.empty(); }
+        bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
+            if (count == 8) probe.emplace();
+            return true;
+        }
+        std::optional<test::HeapProbe> probe;
+        int faults = 0;
+    };
+    for (RecordDetail detail : {RecordDetail::Full, RecordDetail::Summary}) {
+        SCOPED_TRACE(detail == RecordDetail::Full ? "full" : "summary");
+        const std::string input = Repeat(round, 50);
+        MemorySource source(input);
+        LineReader reader(source);
+        Probe probe;
+        RunScan(reader, dict, probe, detail);
+        ASSERT_TRUE(probe.probe);
+        EXPECT_EQ(probe.probe->Allocations(), 0u);
+        EXPECT_EQ(probe.faults, detail == RecordDetail::Full ? 100 : 0);
     }
 }
 

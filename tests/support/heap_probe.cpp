@@ -11,6 +11,7 @@ std::size_t g_largest = 0;
 std::size_t g_live = 0;  // bytes held by blocks from operator new
 std::size_t g_liveAtStart = 0;
 std::size_t g_peak = 0;
+std::size_t g_allocations = 0;
 }  // namespace
 
 // Replaces operator new for the whole test program; it only forwards to malloc.
@@ -19,6 +20,7 @@ void* operator new(std::size_t size) {
     if (!p) throw std::bad_alloc();
     g_live += malloc_usable_size(p);
     if (g_watching) {
+        ++g_allocations;
         if (size > g_largest) g_largest = size;
         if (g_live > g_peak) g_peak = g_live;
     }
@@ -35,6 +37,7 @@ namespace tovlin::test {
 
 HeapProbe::HeapProbe() {
     g_largest = 0;
+    g_allocations = 0;
     g_liveAtStart = g_peak = g_live;
     g_watching = true;
 }
@@ -44,5 +47,7 @@ HeapProbe::~HeapProbe() { g_watching = false; }
 std::size_t HeapProbe::LargestAllocation() const { return g_largest; }
 
 std::size_t HeapProbe::PeakGrowth() const { return g_peak - g_liveAtStart; }
+
+std::size_t HeapProbe::Allocations() const { return g_allocations; }
 
 }  // namespace tovlin::test

@@ -18,6 +18,8 @@ public:
     std::size_t LargestAllocation() const;
     /// The most bytes live at once so far, beyond those live at the start.
     std::size_t PeakGrowth() const;
+    /// Calls of operator new so far.
+    std::size_t Allocations() const;
 };
 
 }  // namespace tovlin::test
