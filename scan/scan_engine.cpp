@@ -75,8 +75,8 @@ void ResizeLines(Lines& dst, std::size_t n, Lines& spare) {
     }
 }
 
-// Splits raw lines at LF, dropping the CR before each LF; a piece after the
-// last LF is a line of its own.
+// Splits converted lines at LF, dropping the CR before each LF; a piece
+// after the last LF is a line of its own.
 void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
     std::size_t n = 0;
     while (!arena.empty()) {
@@ -84,7 +84,7 @@ void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
         std::string_view line = arena.substr(0, lf);
         if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (n == dst.size()) ResizeLines(dst, n + 1, spare);
-        AssignConverted(dst[n++], line);
+        dst[n++].assign(line);
         arena.remove_prefix(lf == std::string_view::npos ? arena.size() : lf + 1);
     }
     ResizeLines(dst, n, spare);
@@ -100,6 +100,7 @@ RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_d
 void RecordScanner::Reset() {
     m_hasLines = false;
     m_bClean = false;
+    m_bDetailConverted = false;
     m_field = Field::None;
     m_title = Title::Before;
     m_number = 0;
@@ -239,6 +240,13 @@ const DocRecord& RecordScanner::Record() {
     m_record.number = m_number;
     m_record.kinds.resize(m_kindCount);
     for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
+    // Each field is converted in one pass, not line by line; CR and LF
+    // convert to themselves and nothing else converts to them.
+    if (!m_bDetailConverted) {
+        OemToAnsiInPlace(m_nineArena);
+        OemToAnsiInPlace(m_textArena);
+        m_bDetailConverted = true;
+    }
     FillLines(m_record.tagNineLines, m_nineArena, m_spareLines);
     FillLines(m_record.textLines, m_textArena, m_spareLines);
     return m_record;

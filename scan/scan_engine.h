@@ -115,6 +115,7 @@ private:
     // Once the record is known to be clean they are dropped and no longer
     // filled, so the text of most records is never copied.
     std::string m_nineArena, m_textArena;
+    bool m_bDetailConverted = false;  // the two above are 1251 now
 
     std::string m_scratch;
     std::string m_padded;  // " KIND " of every kind, upper-cased, one after another
