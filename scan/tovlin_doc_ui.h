@@ -63,11 +63,12 @@ public:
     /// dialog of File > Open.
     void ScanFile(const wxString& path);
     /// Lets waiting window messages through on every kPumpEveryCalls-th call
-    /// during a scan; shows the rows found meanwhile and runs the idle
-    /// processing at most every kRefreshInterval.
+    /// during a scan.
     void PumpWaitingMessages();
-    /// Lets waiting window messages through now, then runs the idle
-    /// processing; inside a long record and while the export has no input.
+    /// Lets waiting window messages through now, asking the window system at
+    /// most every kQueueCheckInterval; every kRefreshInterval also shows the
+    /// rows found meanwhile and runs the idle processing. Used by the pump,
+    /// inside a long record and while the export has no input.
     void DispatchWaitingMessages();
     /// The dictionary command. Its editor dialog is not built yet: it does
     /// nothing so far.
