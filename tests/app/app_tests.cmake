@@ -2,6 +2,7 @@
 # help book.
 target_sources(gui_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/app_locale_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/export_drop_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_book_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tovlin_doc_test.cpp
@@ -15,6 +16,7 @@ add_gui_test(app_shell "AppShell.*")
 add_gui_test(app_doc "AppDoc.*")
 add_gui_test(app_view "AppView.*")
 add_gui_test(app_help_book "AppHelpBook.*")
+add_gui_test(app_drop "AppDrop.*")
 # Stock texts under the Russian locale, which scripts/lib.sh generates
 # (ensure_locale ru_RU.UTF-8); without it the test fails and says so.
 add_gui_test(app_locale_ru "AppLocale.*")
