@@ -4,6 +4,7 @@
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlpars.h>
 #include <wx/html/htmlwin.h>
@@ -11,7 +12,11 @@
 #include <wx/mstream.h>
 #include <wx/strconv.h>
 
-#include "platform/exe_path.h"
+#ifdef __WXGTK__
+#include <dlfcn.h>  // dlsym
+#endif
+
+#include "platform/data_path.h"
 #include "platform/message_box.h"
 
 namespace tovlin {
@@ -43,6 +48,58 @@ public:
     }
 };
 
+#ifdef __WXGTK__
+// The GTK calls that give a window a window group of its own, looked up in
+// the GTK library that wxWidgets has already loaded: the build needs no GTK
+// headers of its own.
+void PutInOwnWindowGroup(wxWindow* window) {
+    using GroupNew = void* (*)();
+    using GroupAdd = void (*)(void* group, void* window);
+    using Unref = void (*)(void* object);
+    static const auto groupNew = reinterpret_cast<GroupNew>(::dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
+    static const auto groupAdd = reinterpret_cast<GroupAdd>(::dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
+    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!groupNew || !groupAdd || !unref || !window->GetHandle()) return;
+    void* group = groupNew();
+    groupAdd(group, window->GetHandle());
+    // The window holds the group from now on.
+    unref(group);
+}
+#endif
+
+// The help window stands apart from the program's modal dialogs, as the
+// system's help viewer does. wx's own help frame, opened over a modal dialog
+// (F1 there), takes the input grab and runs an event loop of its own until it
+// is closed, which leaves the dialog and the main window deaf meanwhile. This
+// one takes no grab; in a window group of its own, the grab of a modal dialog
+// does not reach it either.
+class CHelpFrame : public wxHtmlHelpFrame {
+public:
+    using wxHtmlHelpFrame::wxHtmlHelpFrame;
+#ifdef __WXGTK__
+    void AddGrab() override {}
+#endif
+};
+
+class CHelpController : public wxHtmlHelpController {
+public:
+    explicit CHelpController(wxWindow* parent) : wxHtmlHelpController(wxHF_DEFAULT_STYLE, parent) {}
+
+protected:
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+        auto* frame = new CHelpFrame(data);
+        frame->SetController(this);
+        frame->SetTitleFormat(m_titleFormat);
+        frame->Create(GetParentWindow(), wxID_HTML_HELPFRAME, wxString(), m_FrameStyle, m_Config, m_ConfigRoot);
+        frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+#ifdef __WXGTK__
+        PutInOwnWindowGroup(frame);
+#endif
+        m_helpFrame = frame;
+        return frame;
+    }
+};
+
 std::unique_ptr<wxHelpControllerBase> MakeHtmlHelpController(wxWindow* parent) {
     static const bool ready = [] {
         // The .htb book is a zip archive, read through wxFileSystem.
@@ -51,7 +108,7 @@ std::unique_ptr<wxHelpControllerBase> MakeHtmlHelpController(wxWindow* parent) {
         return true;
     }();
     (void)ready;
-    auto controller = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE, parent);
+    auto controller = std::make_unique<CHelpController>(parent);
     controller->SetTitleFormat(wxString::FromUTF8("Справка Tovlin: %s"));
     return controller;
 }
@@ -64,8 +121,9 @@ CHelpBook::CHelpBook(wxString bookPath, ControllerFactory factory)
 CHelpBook::~CHelpBook() { Close(); }
 
 wxString CHelpBook::DefaultPath() {
-    const wxFileName exe(wxString::FromUTF8(ExecutablePath()));
-    return wxString::FromUTF8(PathBeside(ExecutablePath(), exe.GetName().utf8_string() + ".htb"));
+    const std::string exe = DataPathCalls::Current().ExecutablePath();
+    const std::string name = wxFileName(wxString::FromUTF8(exe)).GetName().utf8_string();
+    return wxString::FromUTF8(FindProgramFile(name + ".htb"));
 }
 
 wxHelpControllerBase* CHelpBook::Open(wxWindow* parent) {
@@ -83,7 +141,7 @@ wxHelpControllerBase* CHelpBook::Open(wxWindow* parent) {
 }
 
 bool CHelpBook::Report(bool shown) {
-    if (!shown) AppMessageBox("Не удалось открыть справку.", MsgIcon::Error);
+    if (!shown) AppMessageBox("Failed to launch help.", MsgIcon::Error);
     return shown;
 }
 

@@ -40,7 +40,8 @@ public:
     /// The controller once the book was opened, else nullptr.
     wxHelpControllerBase* GetController() const { return m_controller.get(); }
 
-    /// `<executable name>.htb` beside the running executable.
+    /// `<executable name>.htb` beside the running executable, or in
+    /// <prefix>/share/tovlin when the program is installed system-wide.
     static wxString DefaultPath();
 
 private:

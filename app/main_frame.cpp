@@ -10,6 +10,7 @@
 
 #include "app/app_images.h"
 #include "app/command_ids.h"
+#include "app/export_drop_target.h"
 #include "app/help_book.h"
 #include "app/menu_bar_command.h"
 #include "review/tovlin_view_ui.h"
@@ -81,6 +82,8 @@ CMainFrame::CMainFrame(std::unique_ptr<CTovlinDoc> doc, wxEvtHandler* appCommand
     CreateMenus();
     CreateBars();
     CreateAccelerators();
+    // Files dropped anywhere on the window, the error list included.
+    SetDropTarget(new CExportDropTarget(*this));
     m_pDialogHelpKey = std::make_unique<DialogHelpKey>(*this);
     wxEvtHandler::AddFilter(m_pDialogHelpKey.get());
 }
@@ -196,6 +199,19 @@ bool CMainFrame::IsCommandDisabled(int id) {
 }
 
 void CMainFrame::ShowHelpContents() { m_pHelp->ShowContents(this); }
+
+bool CMainFrame::CanOpenFile() {
+    if (!m_pDoc || IsBeingDeleted() || IsCommandDisabled(wxID_OPEN)) return false;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(top, wxDialog); dialog && dialog->IsModal()) return false;
+    return true;
+}
+
+void CMainFrame::OpenFileLater(const wxString& path) {
+    CallAfter([this, path] {
+        if (CanOpenFile()) m_pDoc->ScanFile(path);
+    });
+}
 
 void CMainFrame::EndContextHelp() {
     if (m_pContextHelp) m_pContextHelp->EndContextHelp();

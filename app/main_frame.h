@@ -43,6 +43,15 @@ public:
     /// Opens the help book at its default page.
     void ShowHelpContents();
 
+    /// Whether File > Open would run now: it is enabled (no scan runs) and no
+    /// modal dialog is open.
+    bool CanOpenFile();
+    /// Scans the export file at `path` as File > Open with that file does,
+    /// once the event that asks for it is over (a drop must end before the
+    /// scan lets messages through); nothing happens if File > Open cannot run
+    /// by then.
+    void OpenFileLater(const wxString& path);
+
     /// True while Shift+F1 waits for the user to pick a window.
     bool IsInContextHelp() const { return m_pContextHelp != nullptr; }
     /// Leaves that mode without help, as Escape does.

@@ -7,6 +7,7 @@
 #include <wx/toolbar.h>
 
 #include "app/about_dlg.h"
+#include "app/app_locale.h"
 #include "app/command_ids.h"
 #include "app/help_book.h"
 #include "app/main_frame.h"
@@ -66,6 +67,8 @@ MessageSink InstallMessageSink() {
 }
 
 bool CTovlinApp::OnInit() {
+    // Before the command line is parsed, so that its messages are translated too.
+    SetUpUiLocale();
     if (!wxApp::OnInit()) return false;
     SetVendorName(wxASCII_STR("Local AppWizard-Generated Applications"));
     SetAppName(wxASCII_STR("Tovlin"));

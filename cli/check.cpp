@@ -12,7 +12,7 @@
 #include "dict/dict_import.h"
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
-#include "platform/exe_path.h"
+#include "platform/data_path.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "progress/progress_clock.h"
@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "строками \"$$\") и перечисляет документы с ошибкой типа 1.5.\n"
     "\n"
     "  --dict FILE             словарь видов документов (формат dict.dat);\n"
-    "                          по умолчанию dict.dat рядом с программой\n"
+    "                          по умолчанию словарь программы Tovlin (см. ниже)\n"
     "  --kinds FILE            добавить виды документов из текстового файла\n"
     "  --kinds-encoding ENC    кодировка этого файла: dos (по умолчанию) или windows\n"
     "  --report FILE           записать отчёт в файл (cp1251, CR LF), как «Сохранить»\n"
@@ -43,6 +43,20 @@ constexpr const char* kUsage =
     "  --help, --version\n"
     "\n"
     "Код возврата: 0 - ошибок нет, 1 - найдены ошибки, 2 - сбой.\n";
+
+// Where the dictionary is looked for without --dict, the same places and
+// order as the window program's.
+constexpr const char* kDictPlaces =
+    "\n"
+    "Словарь без --dict - тот же, что у программы Tovlin:\n"
+    "  dict.dat рядом с программой, если в её папку можно записывать;\n"
+#ifdef _WIN32
+    "  иначе %%APPDATA%%\\Tovlin\\dict.dat,\n"
+#else
+    "  иначе $XDG_DATA_HOME/tovlin/dict.dat (по умолчанию ~/.local/share/tovlin/dict.dat),\n"
+#endif
+    "  а пока его нет - dict.dat рядом с программой.\n"
+    "Сейчас используется: %s\n";
 
 constexpr std::size_t kReportBuffer = 64 * 1024;
 constexpr std::uint64_t kProgressEveryRecords = 1024;
@@ -173,7 +187,7 @@ private:
     MessageSink m_previous;
 };
 
-/// The dictionary of --dict, else dict.dat beside the program, plus the kinds
+/// The dictionary of --dict, else the window program's own, plus the kinds
 /// of --kinds, and the opened export. A dictionary that was not read whole
 /// fails the check: judged against part of it, a faulty export would pass.
 Inputs LoadInputs(const Options& opt, const CheckIo& io) {
@@ -182,9 +196,9 @@ Inputs LoadInputs(const Options& opt, const CheckIo& io) {
         in.dictPath = *opt.dict;
         if (ReadDictFile(in.dictPath, in.dict) != DictFileState::Whole) throw ReadFailure(in.dictPath);
     } else {
-        // Missing beside the program: an empty dictionary. Whatever stands
-        // there is read without waiting, so a FIFO cannot hang a script.
-        in.dictPath = PathBeside(ExecutablePath(), "dict.dat");
+        // Missing: an empty dictionary. Whatever stands there is read
+        // without waiting, so a FIFO cannot hang a script.
+        in.dictPath = LocateDictFile().source;
         if (ReadDictFile(in.dictPath, in.dict, Waiting::Never) == DictFileState::Partial)
             throw ReadFailure(in.dictPath);
     }
@@ -356,6 +370,7 @@ int RunCheck(int argc, const char* const* argv, const CheckIo& io) {
         const Options opt = ParseArgs(argc, argv);
         if (opt.help) {
             std::fputs(kUsage, io.out);
+            std::fprintf(io.out, kDictPlaces, LocateDictFile().source.c_str());
             return 0;
         }
         if (opt.version) {

@@ -8,10 +8,12 @@
 #include <wx/animate.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 
 #include "platform/time_span.h"
 #include "progress/progress_clock.h"
@@ -23,6 +25,21 @@ namespace {
 const unsigned char kAnimationGif[] = {
 #include "progress/progress_anim.inc"
 };
+
+// Position 0,0 of the owner's client area as the design counts it: a frame's
+// client area there holds its toolbar, which wxWidgets leaves out of it. A
+// toolbar above or left of wx's client area moves the corner up or left.
+wxPoint ClientAreaOrigin(wxWindow* owner) {
+    wxPoint origin = owner->ClientToScreen(wxPoint(0, 0));
+    auto* frame = wxDynamicCast(owner, wxFrame);
+    wxToolBar* tools = frame ? frame->GetToolBar() : nullptr;
+    if (tools && tools->IsShown()) {
+        const wxPoint at = tools->GetScreenPosition();
+        origin.x = std::min(origin.x, at.x);
+        origin.y = std::min(origin.y, at.y);
+    }
+    return origin;
+}
 
 CProgressDlg::Clock& ClockSource() {
     static CProgressDlg::Clock clock;
@@ -176,7 +193,7 @@ CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, wxWindow
     m_timer.Start(kTimerIntervalMs);
 
     UpdateControls();
-    m_pWnd->Move(owner ? owner->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0));
+    m_pWnd->Move(owner ? ClientAreaOrigin(owner) : wxPoint(0, 0));
     m_pWnd->Show();
 }
 

@@ -4,7 +4,8 @@
 The pictures are our own: the toolbar images are pixel maps in this file, the
 icon (a page with a marked title line under a magnifying glass) is drawn from
 simple shapes at each size. Run it from any folder; it writes beside itself.
-Also packs the icons into tovlin.ico for Windows. Only the standard library
+Also packs the icons into tovlin.ico for Windows, and draws the larger
+sizes that a desktop's menus and launchers use. Only the standard library
 is used.
 """
 import math
@@ -195,6 +196,9 @@ def main():
         icons.append(os.path.join(HERE, 'tovlin_%d.png' % size))
         write_png(icons[-1], size, size, icon(size))
     write_ico(os.path.join(HERE, 'tovlin.ico'), icons)
+    # Larger sizes for desktop menus and launchers; only installed, not embedded.
+    for size in (64, 128, 256):
+        write_png(os.path.join(HERE, 'tovlin_%d.png' % size), size, size, icon(size))
 
 
 if __name__ == '__main__':

@@ -1,7 +1,7 @@
 #include "scan/tovlin_doc_ui.h"
 
 #include "dict/dict_file.h"
-#include "platform/exe_path.h"
+#include "platform/data_path.h"
 #include "platform/message_box.h"
 #include "scan/doc_command_ids.h"
 
@@ -14,9 +14,14 @@ wxBEGIN_EVENT_TABLE(CTovlinDoc, wxEvtHandler)
     EVT_UPDATE_UI(ID_DICTIONARY, CTovlinDoc::OnUpdateScanCommands)
 wxEND_EVENT_TABLE()
 
-CTovlinDoc::CTovlinDoc() : CTovlinDoc(PathBeside(ExecutablePath(), "dict.dat")) {}
+CTovlinDoc::CTovlinDoc() : CTovlinDoc(LocateDictFile()) {}
 
-CTovlinDoc::CTovlinDoc(std::string dictPath) : m_strDictPath(std::move(dictPath)) { LoadDictionary(); }
+CTovlinDoc::CTovlinDoc(const DictLocation& where)
+    : m_strDictPath(where.path), m_strDictSource(where.source), m_bDictInDataFolder(!where.beside) {
+    LoadDictionary();
+}
+
+CTovlinDoc::CTovlinDoc(std::string dictPath) : CTovlinDoc(DictLocation{dictPath, dictPath, true}) {}
 
 CTovlinDoc::~CTovlinDoc() {
     if (m_bDictChanged) SaveDictionary();
@@ -25,8 +30,9 @@ CTovlinDoc::~CTovlinDoc() {
 bool CTovlinDoc::LoadDictionary() {
     // Never waits: a FIFO or a device in the file's place must not keep the
     // window from coming up.
-    const DictFileState state = ReadDictFile(m_strDictPath, m_dict, Waiting::Never);
-    m_bKeepOldDict = state == DictFileState::Partial;
+    const DictFileState state = ReadDictFile(m_strDictSource, m_dict, Waiting::Never);
+    // Only a file that the save replaces needs its bytes kept.
+    m_bKeepOldDict = state == DictFileState::Partial && m_strDictSource == m_strDictPath;
     return state == DictFileState::Whole;
 }
 
@@ -36,6 +42,8 @@ bool CTovlinDoc::SaveDictionary() {
         // stay beside the new file.
         if (m_bKeepOldDict) KeepCopyBeside(m_strDictPath);
         m_bKeepOldDict = false;
+        // The user's data folder may not exist yet.
+        if (m_bDictInDataFolder) MakeFoldersFor(m_strDictPath);
         // A write-protected file is refused; a failure leaves the old file whole.
         SaveDictFile(m_strDictPath, m_dict);
         return true;

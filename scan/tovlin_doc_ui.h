@@ -16,6 +16,7 @@ namespace tovlin {
 
 class CDocWindow;
 class CTovlinView;
+struct DictLocation;
 
 /// Owns the dictionary for the whole run, loads dict.dat when it is created
 /// and writes it back when it is destroyed if the dictionary was changed.
@@ -24,9 +25,12 @@ class CTovlinView;
 /// the window is built.
 class CTovlinDoc : public wxEvtHandler {
 public:
-    /// Loads dict.dat from beside the running executable.
+    /// Loads dict.dat from where LocateDictFile puts it: beside the running
+    /// executable, or in the user's data folder for a system-wide install.
     CTovlinDoc();
-    /// Loads the dictionary from `dictPath` instead; tests keep their files
+    /// Keeps the dictionary in `where.path`, read from `where.source`.
+    explicit CTovlinDoc(const DictLocation& where);
+    /// Keeps and reads the dictionary at `dictPath`; tests keep their files
     /// apart from the program's this way.
     explicit CTovlinDoc(std::string dictPath);
     /// Writes the dictionary when it was changed during the run.
@@ -35,7 +39,7 @@ public:
     CTovlinDoc(const CTovlinDoc&) = delete;
     CTovlinDoc& operator=(const CTovlinDoc&) = delete;
 
-    /// Reads m_strDictPath into m_dict, silently. On failure m_dict keeps the
+    /// Reads m_strDictSource into m_dict, silently. On failure m_dict keeps the
     /// entries read before it.
     bool LoadDictionary();
     /// Writes m_dict to m_strDictPath; a failure leaves the old file as it was
@@ -88,12 +92,17 @@ public:
 
     CStringDict m_dict;
     std::string m_strDictPath;
+    /// The file the dictionary is read from: m_strDictPath, or the starting
+    /// dictionary beside the executable while the user has none of their own.
+    std::string m_strDictSource;
     bool m_bDictChanged = false;
     bool m_bScanning = false;
     /// Faulty records of the current or the last scan.
     int m_nErrorCount = 0;
 
 private:
+    // m_strDictPath lies in the user's data folder, which a save creates.
+    bool m_bDictInDataFolder = false;
     CDocWindow* m_pWindow = nullptr;
     CTovlinView* m_pView = nullptr;
     // dict.dat was there but not read whole; its bytes are kept before the

@@ -16,12 +16,36 @@ ensure_packages() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The packages every build needs.
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2-dev zip)
+# ensure_locale NAME : generates the locale NAME (such as ru_RU.UTF-8) when the
+# system does not have it yet.
+ensure_locale() {
+  local name="$1"
+  local norm
+  norm=$(echo "$name" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')
+  locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$norm" && return 0
+  ensure_packages locales
+  echo "Generating the locale $name"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  # Debian's locale-gen builds what /etc/locale.gen names.
+  $sudo sed -i "s/^# *\(${name//./\\.} \)/\1/" /etc/locale.gen
+  grep -q "^${name//./\\.} " /etc/locale.gen || echo "$name ${name#*.}" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
+}
+
+# The packages every build needs; wx3.2-i18n holds wx's own translations
+# (stock buttons, file and help windows) that the program loads.
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libwxgtk3.2-dev wx3.2-i18n zip)
 # What the fuzzing needs besides: clang, its libFuzzer and its sanitizers.
 FUZZ_PACKAGES=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
-# What the window tests need besides.
-GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core)
+# What the window tests need besides; one of them runs under the Russian
+# locale (ensure_locale ru_RU.UTF-8).
+GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales)
+# What scripts/screenshots.sh needs to drive the program and take its pictures
+# (the benchmarks' export generator needs Google Benchmark to configure).
+SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils libbenchmark-dev)
+# What building and checking the Debian package needs.
+PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the
 # tests build so that they cannot rot.
 CHECK_PACKAGES=(clang-format-14 libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev)

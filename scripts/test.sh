@@ -2,11 +2,14 @@
 # Sets up and runs every check: the source format, then a build of everything
 # the project ships (program, checker, benchmarks) with the core, checker and
 # window tests (under Xvfb), all of those tests again under ASan and UBSan,
-# and the fuzz harnesses, built with clang and run for a short while each.
+# the fuzz harnesses, built with clang and run for a short while each, and
+# the Debian package, checked with lintian and unpacked to run its checker.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${CHECK_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+# One window test runs under the Russian locale.
+ensure_locale ru_RU.UTF-8
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
@@ -30,3 +33,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz harnesses (clang), 30 s each"
 bash scripts/fuzz.sh 30
+
+echo "== Debian package (lintian, unpacked checker on the sample)"
+bash scripts/package.sh --check

@@ -1,11 +1,18 @@
 // The real help window over the help book that the build packs.
 #include "tests/support/main_window_test.h"
 
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "tests/support/system_install.h"
 
 namespace tovlin::test {
 namespace {
@@ -33,6 +40,24 @@ protected:
     wxFrame* owner;
     MessageCapture recorder;
 };
+
+/// Counts the presses of the left mouse button that reach `window`.
+struct ClickCounter {
+    explicit ClickCounter(wxWindow* window) {
+        window->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            ++count;
+            event.Skip();
+        });
+    }
+    int count = 0;
+};
+
+/// Clicks the middle of `window` through the display, as the user does.
+void ClickOn(wxWindow* window) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + window->GetSize() / 2);
+    sim.MouseClick();
+}
 
 /// What the help window shows: its page and that page's title.
 std::pair<std::string, std::string> ShownPage(CHelpBook& book) {
@@ -77,10 +102,76 @@ TEST_F(AppHelpBook, BookThatCannotBeReadGivesOneMessageAndNoWindow) {
         EXPECT_FALSE(book.ShowTopic(owner, wxASCII_STR("thanks.htm")));
         Flush();
         EXPECT_EQ(recorder.messages,
-                  (std::vector<MessageCapture::Message>{{"Не удалось открыть справку.", MsgIcon::Error}}));
+                  (std::vector<MessageCapture::Message>{{"Failed to launch help.", MsgIcon::Error}}));
         EXPECT_EQ(book.GetController(), nullptr);
         EXPECT_EQ(HelpFrames(), 0);
     }
+}
+
+// Help opened from a modal dialog (F1 there) is a window of its own: the
+// dialog and, once the dialog is closed, the main window still take input
+// while the help window stays open, and the help window takes input too.
+TEST_F(AppHelpBook, HelpFromAModalDialogLeavesTheDialogAndTheMainWindowAnswering) {
+    owner->SetSize(0, 0, 400, 300);
+    auto* ownerPanel = new wxPanel(owner);
+    owner->SendSizeEvent();
+    ClickCounter ownerClicks(ownerPanel);
+
+    CHelpBook book(wxString::FromUTF8(TOVLIN_HELP_BOOK));
+    wxDialog dlg(owner, wxID_ANY, wxASCII_STR("dialog"), wxPoint(20, 360), wxSize(300, 200));
+    auto* button = new wxButton(&dlg, wxID_ANY, wxASCII_STR("OK"), wxPoint(20, 20), wxSize(120, 40));
+    ClickCounter dialogClicks(button);
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { dlg.EndModal(wxID_OK); });
+
+    wxTimer scenario;
+    scenario.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ASSERT_TRUE(WaitFor("the dialog to show", [&] { return button->IsShownOnScreen(); }));
+        // A help window that holds the input does not return from here until
+        // it is closed.
+        bool showing = true;
+        wxTimer watchdog;
+        watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!showing) return;
+            ADD_FAILURE() << "the help window held the input";
+            book.Close();
+        });
+        watchdog.StartOnce(5000);
+        ASSERT_TRUE(book.ShowContents(owner));
+        showing = false;
+        auto* controller = dynamic_cast<wxHtmlHelpController*>(book.GetController());
+        ASSERT_TRUE(controller && controller->GetFrame());
+        wxFrame* help = controller->GetFrame();
+        help->SetSize(500, 0, 600, 500);
+        ASSERT_TRUE(WaitFor("the help window to show", [&] { return help->IsShownOnScreen(); }));
+
+        ClickCounter helpClicks(controller->GetHelpWindow()->GetHtmlWindow());
+        ClickOn(controller->GetHelpWindow()->GetHtmlWindow());
+        EXPECT_TRUE(WaitFor("the help window to take a click", [&] { return helpClicks.count > 0; }));
+
+        ClickOn(button);
+        EXPECT_TRUE(WaitFor("the dialog to take a click", [&] { return dialogClicks.count > 0; }));
+        if (dialogClicks.count == 0) dlg.EndModal(wxID_CANCEL);
+    });
+    scenario.StartOnce(10);
+    EXPECT_EQ(dlg.ShowModal(), wxID_OK);
+
+    ASSERT_NE(book.GetController(), nullptr);
+    ClickOn(ownerPanel);
+    EXPECT_TRUE(WaitFor("the main window to take a click", [&] { return ownerClicks.count > 0; }));
+    book.Close();
+    EXPECT_TRUE(WaitFor("the help window to close", [] { return HelpFrames() == 0; }));
+}
+
+TEST_F(AppHelpBook, SystemWideInstallFindsTheBookInTheSharedDataFolder) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("usr/bin"));
+    std::filesystem::create_directories(dir.File("usr/share/tovlin"));
+    SystemInstall install(dir.File("usr/bin/tovlin"), dir.File("data"));
+    EXPECT_EQ(CHelpBook::DefaultPath().utf8_string(), dir.File("usr/bin/tovlin.htb")) << "neither exists";
+    std::filesystem::copy_file(TOVLIN_HELP_BOOK, dir.File("usr/share/tovlin/tovlin.htb"));
+    EXPECT_EQ(CHelpBook::DefaultPath().utf8_string(), dir.File("usr/share/tovlin/tovlin.htb"));
+    std::filesystem::copy_file(TOVLIN_HELP_BOOK, dir.File("usr/bin/tovlin.htb"));
+    EXPECT_EQ(CHelpBook::DefaultPath().utf8_string(), dir.File("usr/bin/tovlin.htb")) << "beside comes first";
 }
 
 }  // namespace

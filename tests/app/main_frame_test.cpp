@@ -415,7 +415,7 @@ TEST_F(AppShell, HelpMenuOpensTheBookAtItsDefaultPageAlsoAfterThanks) {
 TEST_F(AppShell, MissingHelpBookGivesOneMessageAndChangesNothing) {
     std::filesystem::remove(bookPath);
     for (int id : {int{wxID_HELP_CONTENTS}, ID_THANKS}) {
-        wxTEST_DIALOG(Command(id), ExpectMessage("Не удалось открыть справку.", wxICON_ERROR, frame));
+        wxTEST_DIALOG(Command(id), ExpectMessage("Failed to launch help.", wxICON_ERROR, frame));
     }
     EXPECT_EQ(help.controllersMade, 0);
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");

@@ -20,6 +20,7 @@
 #include "dict/string_dict.h"
 #include "platform/exe_path.h"
 #include "platform/io.h"
+#include "tests/support/system_install.h"
 #include "tests/support/test_text.h"
 
 namespace tovlin::test {
@@ -91,6 +92,60 @@ TEST_F(AppDoc, DictionaryLivesBesideTheRealExecutable) {
     // Unchanged, so nothing was written beside the test program.
     EXPECT_EQ(fs::exists(expected), existed);
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A system-wide install: the program's folder cannot be written, so the
+// dictionary lives in the user's data folder, starting from the one beside
+// the program. What lies beside the program is never written.
+TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
+    fs::create_directories(dir.File("usr/bin"));
+    const std::string beside = dir.File("usr/bin/dict.dat");
+    const std::string own = dir.File("data/tovlin/dict.dat");
+    WriteFile(beside, DictBytes({"Письмо"}));
+    Age(beside);
+    const auto besideTime = fs::last_write_time(beside);
+    SystemInstall install(dir.File("usr/bin/tovlin"), dir.File("data"));
+
+    {
+        CTovlinDoc doc;
+        EXPECT_EQ(doc.m_strDictPath, own);
+        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО"})) << "the starting dictionary beside the program";
+        EXPECT_FALSE(fs::exists(dir.File("data/tovlin"))) << "nothing is made before a change";
+        doc.m_dict.Add(Cp1251("Указ"));
+        doc.m_bDictChanged = true;
+    }
+    EXPECT_EQ(ReadDict(own), Cp1251Lines({"ПИСЬМО", "УКАЗ"}));
+    EXPECT_EQ(fs::last_write_time(beside), besideTime);
+
+    {
+        CTovlinDoc doc;
+        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО", "УКАЗ"})) << "the user's own from now on";
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+
+    // A starting dictionary that is cut short is read as far as it goes; the
+    // save goes to the user's folder and leaves it alone.
+    fs::remove_all(dir.File("data"));
+    const std::string whole = DictBytes({"Письмо", "Закон"});
+    WriteFile(beside, whole.substr(0, whole.size() - 2));
+    {
+        CTovlinDoc doc;
+        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО"}));
+        doc.m_bDictChanged = true;
+    }
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_EQ(ReadDict(own), Cp1251Lines({"ПИСЬМО"}));
+    EXPECT_FALSE(fs::exists(beside + ".bak"));
+    EXPECT_EQ(ReadWholeFile(beside), whole.substr(0, whole.size() - 2));
+
+    // A data folder that cannot be made is the failed write of the design.
+    fs::remove_all(dir.File("data"));
+    WriteFile(dir.File("data"), "a file where the folder should be");
+    {
+        CTovlinDoc doc;
+        doc.m_bDictChanged = true;
+    }
+    EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
 TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {

@@ -15,6 +15,9 @@
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execv, dup2, alarm
 
+#include "dict/dict_file.h"
+#include "dict/string_dict.h"
+#include "tests/support/system_install.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
@@ -484,6 +487,38 @@ TEST(CheckProgram, DictionaryBesideTheProgramThatIsNotWhole) {
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(r.err, "Ошибка чтения файла " + dir.File("dict.dat") + ".\n") << c.name;
     }
+}
+
+// Installed system-wide, the checker reads the dictionary where the window
+// program keeps it: the user's own, or the one beside the program until the
+// user has one.
+TEST(Check, DictionaryOfASystemWideInstall) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("usr/bin"));
+    const std::string beside = dir.File("usr/bin/dict.dat");
+    const std::string own = dir.File("data/tovlin/dict.dat");
+    test::SystemInstall install(dir.File("usr/bin/tovlin-check"), dir.File("data"));
+
+    const Result none = Check({kSample});
+    EXPECT_EQ(none.status, 0) << "no dictionary anywhere: an empty one";
+    EXPECT_EQ(none.err, "Найдено 0 ошибок типа 1.5\n");
+
+    std::filesystem::copy_file(kDict, beside);
+    const Result starting = Check({kSample});
+    EXPECT_EQ(starting.status, 1) << "the dictionary beside the program, while the user has none";
+    EXPECT_EQ(starting.out, kGoldenStdout);
+
+    // The user's own dictionary, here an empty one, comes first.
+    std::filesystem::create_directories(dir.File("data/tovlin"));
+    dir.Write("data/tovlin/dict.dat", DictFileBytes(CStringDict()));
+    const Result user = Check({kSample});
+    EXPECT_EQ(user.status, 0);
+    EXPECT_EQ(user.out, "");
+
+    const Result help = Check({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("$XDG_DATA_HOME/tovlin/dict.dat"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Сейчас используется: " + own + "\n"), std::string::npos) << help.out;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
 
@@ -107,6 +109,38 @@ TEST_F(ProgressDlgTest, OpensModelessOverTheMainWindow) {
     EXPECT_TRUE(animation->GetAnimation().IsOk()) << "the embedded clip loads";
     EXPECT_TRUE(animation->IsPlaying());
     EXPECT_EQ(animation->GetSize(), wxSize(48, 50));
+}
+
+// The owner's client area, where the dialog stands, holds the toolbar but not
+// the menu bar.
+TEST_F(ProgressDlgTest, StandsUnderTheMenuBarOnTheToolbar) {
+    auto* menu = new wxMenuBar;
+    menu->Append(new wxMenu, U8("&Файл"));
+    m_frame->SetMenuBar(menu);
+    wxToolBar* tools = m_frame->CreateToolBar();
+    tools->AddTool(wxID_OPEN, wxString(), wxBitmap(16, 15));
+    tools->Realize();
+    m_frame->SendSizeEvent();
+    const int frameTop = m_frame->GetScreenPosition().y;
+    ASSERT_TRUE(WaitFor("the menu bar, then the toolbar, then the client area", [&] {
+        return frameTop < tools->GetScreenPosition().y &&
+               tools->GetScreenPosition().y < m_frame->ClientToScreen(wxPoint(0, 0)).y;
+    }));
+
+    const wxPoint client = m_frame->ClientToScreen(wxPoint(0, 0));
+    const wxPoint toolbar = tools->GetScreenPosition();
+    {
+        CProgressDlg dlg(1000, m_title, m_frame);
+        ASSERT_NE(dlg.GetWindow(), nullptr);
+        EXPECT_EQ(dlg.GetWindow()->GetPosition(), wxPoint(client.x, toolbar.y));
+    }
+    tools->Hide();
+    m_frame->SendSizeEvent();
+    Flush();
+    {
+        CProgressDlg dlg(1000, m_title, m_frame);
+        EXPECT_EQ(dlg.GetWindow()->GetPosition(), m_frame->ClientToScreen(wxPoint(0, 0))) << "no toolbar shown";
+    }
 }
 
 TEST_F(ProgressDlgTest, OwnedByTheParentItIsGiven) {

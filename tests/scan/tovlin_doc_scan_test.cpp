@@ -197,8 +197,10 @@ TEST_F(ScanCommand, RowsAppearWhileTheScanRunsWithOpenAndDictionaryDisabled) {
         Command(ID_DICTIONARY);
         wxWindow* progress = ProgressWindow();
         ASSERT_NE(progress, nullptr);
-        // The dialog stands at the top left of the main window's client area.
-        EXPECT_EQ(progress->GetPosition(), frame->ClientToScreen(wxPoint(0, 0)));
+        // The dialog stands at the top left of the main window's client area,
+        // which holds the toolbar: right under the menu bar.
+        EXPECT_EQ(progress->GetPosition(),
+                  wxPoint(frame->ClientToScreen(wxPoint(0, 0)).x, tools->GetScreenPosition().y));
     });
     ScanExpecting(path, 300);
     EXPECT_TRUE(ran);

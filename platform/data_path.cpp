@@ -1,0 +1,170 @@
+#include "platform/data_path.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <direct.h>  // _mkdir
+#include <shlobj.h>  // SHGetFolderPathA
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <pwd.h>       // getpwuid
+#include <sys/stat.h>  // stat, mkdir
+#include <unistd.h>    // access
+#endif
+
+#include "platform/exe_path.h"
+
+namespace tovlin {
+
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+constexpr const char* kDataFolderName = "Tovlin";
+#else
+constexpr char kSeparator = '/';
+constexpr const char* kDataFolderName = "tovlin";
+#endif
+constexpr const char* kDictFileName = "dict.dat";
+
+const DataPathCalls* g_installed = nullptr;
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+/// The folder part of `path`, without its last separator; "" when there is none.
+std::string FolderOf(const std::string& path) {
+    std::size_t cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
+    if (cut == 0) return {};
+    // The root keeps its separator.
+    return cut == 1 ? path.substr(0, 1) : path.substr(0, cut - 1);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return IsSeparator(folder.back()) ? folder + name : folder + kSeparator + name;
+}
+
+bool IsAbsolute(const std::string& path) {
+#ifdef _WIN32
+    return path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
+#else
+    return !path.empty() && path.front() == '/';
+#endif
+}
+
+}  // namespace
+
+std::string DataPathCalls::ExecutablePath() const { return tovlin::ExecutablePath(); }
+
+bool DataPathCalls::CanWrite(const std::string& folder) const {
+#ifdef _WIN32
+    const std::string probe = Join(folder, "tovlin-write-test-" + std::to_string(::GetCurrentProcessId()) + ".tmp");
+    HANDLE h = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+    return true;
+#else
+    return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+#endif
+}
+
+bool DataPathCalls::Exists(const std::string& path) const {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::string> DataPathCalls::Env(const char* name) const {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+std::string DataPathCalls::SystemUserFolder() const {
+#ifdef _WIN32
+    char buf[MAX_PATH];
+    if (::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK) return {};
+    return buf;
+#else
+    const passwd* pw = ::getpwuid(::getuid());
+    return pw && pw->pw_dir ? std::string(pw->pw_dir) : std::string();
+#endif
+}
+
+const DataPathCalls& DataPathCalls::Current() {
+    static const DataPathCalls system;
+    return g_installed ? *g_installed : system;
+}
+
+const DataPathCalls* DataPathCalls::Install(const DataPathCalls* calls) {
+    const DataPathCalls* previous = g_installed;
+    g_installed = calls;
+    return previous;
+}
+
+std::string UserDataFolder(const DataPathCalls& calls) {
+#ifdef _WIN32
+    return calls.SystemUserFolder();
+#else
+    // A relative $XDG_DATA_HOME is invalid and is ignored, as the XDG base
+    // directory rules ask.
+    if (auto xdg = calls.Env("XDG_DATA_HOME"); xdg && IsAbsolute(*xdg)) return *xdg;
+    std::string home;
+    if (auto env = calls.Env("HOME"); env && IsAbsolute(*env))
+        home = *env;
+    else
+        home = calls.SystemUserFolder();
+    if (!IsAbsolute(home)) return {};
+    return Join(Join(home, ".local"), "share");
+#endif
+}
+
+DictLocation LocateDictFile(const DataPathCalls& calls) {
+    const std::string exe = calls.ExecutablePath();
+    const std::string beside = PathBeside(exe, kDictFileName);
+    if (calls.CanWrite(FolderOf(beside))) return {beside, beside, true};
+    const std::string user = UserDataFolder(calls);
+    if (user.empty()) return {beside, beside, true};
+    const std::string own = Join(Join(user, kDataFolderName), kDictFileName);
+    return {own, calls.Exists(own) ? own : beside, false};
+}
+
+std::string FindProgramFile(const std::string& fileName, const DataPathCalls& calls) {
+    const std::string exe = calls.ExecutablePath();
+    const std::string beside = PathBeside(exe, fileName);
+    if (calls.Exists(beside)) return beside;
+#ifndef _WIN32
+    const std::string bin = FolderOf(exe);
+    const std::string prefix = FolderOf(bin);
+    if (!prefix.empty() && bin.substr(bin.find_last_of('/') + 1) == "bin") {
+        const std::string installed = Join(Join(Join(prefix, "share"), kDataFolderName), fileName);
+        if (calls.Exists(installed)) return installed;
+    }
+#endif
+    return beside;
+}
+
+bool MakeFoldersFor(const std::string& filePath) {
+    const std::string folder = FolderOf(filePath);
+    if (folder.empty()) return true;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return (st.st_mode & S_IFMT) == S_IFDIR;
+    if (!MakeFoldersFor(folder)) return false;
+#ifdef _WIN32
+    const int made = ::_mkdir(folder.c_str());
+#else
+    const int made = ::mkdir(folder.c_str(), 0700);
+#endif
+    return made == 0 || errno == EEXIST;
+}
+
+}  // namespace tovlin

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Pictures for the README. Starts the real program under Xvfb with a window
+# manager and the Russian locale, drives it with xdotool to its main states
+# and writes them into docs/:
+#   docs/error-list.png   the error list after a scan, with the closing message
+#   docs/progress.png     the progress dialog in the middle of a scan
+#   docs/error-detail.png the detail dialog of a listed error
+#   docs/dictionary.png   the dictionary editor with a title tip over a long kind
+# A state that does not show is reported; the script then ends with status 1
+# after writing the others.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The files the program is shown with live here, so that its captions show
+# the same paths on every run.
+shots=/tmp/tovlin-shots
+
+if [ "${1:-}" != "--inside" ]; then
+  source scripts/lib.sh
+  ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${SHOT_PACKAGES[@]}"
+  ensure_locale ru_RU.UTF-8
+  build=build/shots
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_TESTS=OFF -DTOVLIN_BENCH=ON >/dev/null
+  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tovlin tovlin_help tovlin-make-export >/dev/null
+
+  rm -rf "$shots"
+  mkdir -p "$shots/bin" "$shots/home"
+  trap 'rm -rf "$shots"' EXIT
+  # A copy of the program in a folder of its own: dict.dat lives beside it.
+  cp "$build/tovlin" "$build/tovlin.htb" "$shots/bin/"
+  # A realistic export for the list and the detail dialog, and its dictionary.
+  "$build/bench/tovlin-make-export" "$shots/выгрузка.txt" 2 --dict "$shots/synthetic.dat" >/dev/null
+  python3 - "$shots" <<'EOF'
+import struct, sys
+shots = sys.argv[1]
+# The synthetic dictionary, plus kinds long enough to be cut off in the
+# editor's list, where the title tip then shows them whole.
+data = open(shots + '/synthetic.dat', 'rb').read()
+count = struct.unpack_from('<I', data)[0]
+pos, entries = 4, []
+for _ in range(count):
+    n = data[pos]
+    entries.append(data[pos + 1:pos + 1 + n])
+    pos += 1 + n
+for kind in ('ПОСТАНОВЛЕНИЕ ПРЕЗИДИУМА ВЕРХОВНОГО СОВЕТА РОССИЙСКОЙ ФЕДЕРАЦИИ',
+             'ИНФОРМАЦИОННОЕ ПИСЬМО ПРЕЗИДИУМА ВЫСШЕГО АРБИТРАЖНОГО СУДА'):
+    entries.append(kind.encode('cp1251'))
+out = struct.pack('<I', len(entries)) + b''.join(bytes([len(e)]) + e for e in entries)
+open(shots + '/bin/dict.dat', 'wb').write(out)
+# A long export of small records for the progress dialog: the scan of it
+# lasts a few seconds.
+sample = open('examples/sample.txt', 'rb').read()
+with open(shots + '/большая выгрузка.txt', 'wb') as f:
+    for _ in range(10):
+        f.write(sample * 40000)
+EOF
+  mkdir -p docs
+  status=0
+  xvfb-run -a -s "-screen 0 1280x960x24" bash "$0" --inside || status=$?
+  exit "$status"
+fi
+
+# --- inside Xvfb ---
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=
+export HOME="$shots/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+openbox >/dev/null 2>&1 &
+wm=$!
+program="$shots/bin/tovlin"
+missing=()
+pid=
+
+log() { echo "screenshots: $*" >&2; }
+
+# wait_window PATTERN [SECONDS]: the id of the visible window whose name
+# matches PATTERN, once there is one; fails after SECONDS (default 10).
+wait_window() {
+  local until=$((SECONDS + ${2:-10})) id
+  while [ "$SECONDS" -lt "$until" ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# frame ID: "X Y W H" of the window with its window manager frame: the
+# window's ancestor just below the root.
+frame() {
+  local id=$1 parent root
+  root=$(xwininfo -root | awk '/Window id:/{print $4}')
+  while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/{print $4}') && [ "$parent" != "$root" ]; do
+    id=$parent
+  done
+  xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+    /^  Width/{w=$NF} /^  Height/{h=$NF} END{print x, y, w, h}'
+}
+
+# shot NAME ID...: writes docs/NAME.png, the part of the screen that holds the
+# frames of the given windows, with a small margin.
+shot() {
+  local name=$1 x0=100000 y0=100000 x1=0 y1=0 x y w h
+  shift
+  for id in "$@"; do
+    read -r x y w h < <(frame "$id")
+    [ "$x" -lt "$x0" ] && x0=$x
+    [ "$y" -lt "$y0" ] && y0=$y
+    [ $((x + w)) -gt "$x1" ] && x1=$((x + w))
+    [ $((y + h)) -gt "$y1" ] && y1=$((y + h))
+  done
+  x0=$((x0 > 8 ? x0 - 8 : 0)); y0=$((y0 > 8 ? y0 - 8 : 0))
+  import -window root -crop "$((x1 - x0 + 8))x$((y1 - y0 + 8))+$x0+$y0" +repage "docs/$name.png"
+  log "docs/$name.png"
+}
+
+# start: starts the program and waits for its main window, placed near the
+# top left of the screen.
+start() {
+  "$program" >/dev/null 2>&1 &
+  pid=$!
+  main=$(wait_window '^Tovlin$') || { log "the main window did not show"; exit 1; }
+  xdotool windowmove --sync "$main" 30 50
+  sleep 0.3
+}
+
+# open FILE: File > Open (Ctrl+O) with FILE typed into the file dialog.
+open() {
+  xdotool windowactivate --sync "$main" key ctrl+o
+  local dialog
+  dialog=$(wait_window '^Открытие$') || { log "the file dialog did not show"; exit 1; }
+  sleep 0.5
+  # A "/" opens the dialog's location field.
+  xdotool windowactivate --sync "$dialog" type --delay 80 "$1"
+  sleep 0.3
+  xdotool key Return
+  # The scan has begun once the caption names the file.
+  main=$(wait_window "^Tovlin - $1\$") || { log "no scan of $1"; exit 1; }
+}
+
+# center ID: moves a message box over the middle of the main window.
+center() {
+  local mx my mw mh bx by bw bh
+  read -r mx my mw mh < <(frame "$main")
+  read -r bx by bw bh < <(frame "$1")
+  xdotool windowmove --sync "$1" $((mx + (mw - bw) / 2)) $((my + (mh - bh) / 2))
+  sleep 0.2
+}
+
+stop() {
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+trap 'stop; kill $wm 2>/dev/null || true' EXIT
+
+# The error list after a scan, with the closing message.
+start
+open "$shots/выгрузка.txt"
+if message=$(wait_window '^Tovlin$' 20); then
+  center "$message"
+  shot error-list "$main" "$message"
+  xdotool windowactivate --sync "$message" key Return
+else
+  missing+=("error list (no closing message)")
+fi
+sleep 0.5
+
+# The detail dialog of the third error: the list has the focus; Down moves
+# through the rows, Enter opens the selected one.
+xdotool windowactivate --sync "$main"
+xdotool key Down Down Down Return
+if detail=$(wait_window '^Номер в базе:' 5); then
+  sleep 0.5
+  shot error-detail "$main" "$detail"
+  xdotool windowactivate --sync "$detail" key Escape
+else
+  missing+=("error detail dialog")
+fi
+sleep 0.3
+
+# The dictionary editor, from its toolbar button (the third), with the
+# mouse over a kind too long for its column.
+read -r mx my _ < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+xdotool windowactivate --sync "$main"
+xdotool mousemove $((mx + 111)) $((my + 45)) click 1
+if dict=$(wait_window '^Словарь видов документов$' 5); then
+  sleep 0.5
+  # The long kinds are the last rows; the mouse rests on the last one.
+  xdotool windowactivate --sync "$dict" key End
+  shot dictionary "$dict"
+  xdotool windowactivate --sync "$dict" key Escape
+else
+  missing+=("dictionary editor")
+fi
+stop
+
+# The progress dialog in the middle of a long scan: the program is held for
+# the picture, then let go.
+start
+open "$shots/большая выгрузка.txt"
+if progress=$(wait_window '^Обработка файла$' 10); then
+  sleep 1.6
+  kill -STOP "$pid"
+  sleep 0.2
+  shot progress "$main"
+  kill -CONT "$pid"
+  wait_window '^Tovlin$' 60 >/dev/null || true
+else
+  missing+=("progress dialog")
+fi
+stop
+
+if [ ${#missing[@]} -gt 0 ]; then
+  log "not shown: ${missing[*]}"
+  exit 1
+fi

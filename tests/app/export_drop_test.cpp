@@ -1,0 +1,169 @@
+// Export files dragged from another window and dropped on the main window.
+// The drag is a real one: the mouse is pressed on a source window, moved onto
+// the main window through the display and released there.
+#include "tests/support/main_window_test.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include "tests/support/test_text.h"
+
+namespace tovlin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A window to drag files from: pressing the mouse on it starts a drag of
+/// `files`, which the display's mouse then carries to the point given.
+class DragSource {
+public:
+    DragSource() {
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("source"), wxPoint(900, 600), wxSize(200, 150));
+        m_panel = new wxPanel(m_frame);
+        m_frame->Show();
+        m_panel->Bind(wxEVT_LEFT_DOWN, &DragSource::OnMouseDown, this);
+        m_step.Bind(wxEVT_TIMER, &DragSource::OnStep, this);
+    }
+    ~DragSource() { m_frame->Destroy(); }
+
+    /// Drags `files` onto the screen point `to` and drops them there.
+    /// Returns what the drop target answered.
+    wxDragResult DragTo(const std::vector<std::string>& files, const wxPoint& to) {
+        m_files = files;
+        m_to = to;
+        m_result = wxDragError;
+        m_done = false;
+        EXPECT_TRUE(WaitFor("the source window to show", [this] { return m_panel->IsShownOnScreen(); }));
+        wxUIActionSimulator sim;
+        sim.MouseMove(m_panel->GetScreenPosition() + wxPoint(50, 50));
+        sim.MouseDown();
+        EXPECT_TRUE(WaitFor(
+            "the drag to end", [this] { return m_done; }, 10000));
+        return m_result;
+    }
+
+private:
+    void OnMouseDown(wxMouseEvent&) {
+        wxFileDataObject data;
+        for (const auto& f : m_files) data.AddFile(wxString::FromUTF8(f));
+        wxDropSource source(data, m_panel);
+        m_stepIndex = 0;
+        m_step.Start(30);
+        // Runs its own loop until the button is released; the timer moves
+        // the mouse meanwhile.
+        m_result = source.DoDragDrop(wxDrag_CopyOnly);
+        m_step.Stop();
+        m_done = true;
+    }
+
+    void OnStep(wxTimerEvent&) {
+        wxUIActionSimulator sim;
+        const wxPoint from = m_panel->GetScreenPosition() + wxPoint(50, 50);
+        constexpr int kSteps = 10;
+        if (m_stepIndex < kSteps) {
+            ++m_stepIndex;
+            sim.MouseMove(from + (m_to - from) * m_stepIndex / kSteps);
+        } else if (m_stepIndex < kSteps + 3) {
+            // A few more moves on the spot let the target answer.
+            ++m_stepIndex;
+            sim.MouseMove(m_to + wxPoint(m_stepIndex % 2, 0));
+        } else {
+            m_step.Stop();
+            sim.MouseUp();
+        }
+    }
+
+    wxFrame* m_frame;
+    wxPanel* m_panel;
+    wxTimer m_step;
+    int m_stepIndex = 0;
+    std::vector<std::string> m_files;
+    wxPoint m_to;
+    wxDragResult m_result = wxDragError;
+    bool m_done = false;
+};
+
+class AppDrop : public MainWindowTest {
+protected:
+    AppDrop() {
+        fs::copy_file(TOVLIN_EXAMPLES "/dict.dat", dictPath);
+        exportPath = dir.File("выгрузка.txt");
+        fs::copy_file(TOVLIN_EXAMPLES "/sample.txt", exportPath);
+    }
+
+    wxPoint OverTheList() const {
+        const wxRect list = view->GetScreenRect();
+        return list.GetPosition() + wxPoint(list.width / 2, list.height / 2);
+    }
+
+    std::string exportPath;
+};
+
+TEST_F(AppDrop, DroppedExportIsScannedAsFileOpenWouldScanIt) {
+    OpenWindow();
+    DragSource source;
+    wxDragResult result = wxDragError;
+    wxTEST_DIALOG(
+        {
+            result = source.DragTo({exportPath}, OverTheList());
+            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->m_bScanning; }));
+            Flush();
+        },
+        ExpectMessage("Найдено 5 ошибок типа 1.5", wxICON_INFORMATION, frame));
+    EXPECT_EQ(result, wxDragCopy);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin - " + exportPath);
+    EXPECT_EQ(view->GetItemText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
+}
+
+TEST_F(AppDrop, OnlyTheFirstOfSeveralFilesIsScanned) {
+    const std::string second = dir.Write("second.txt", "$0\r\n1\r\n$$\r\n");
+    OpenWindow();
+    DragSource source;
+    wxTEST_DIALOG(
+        {
+            source.DragTo({exportPath, second}, OverTheList());
+            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->m_bScanning; }));
+            Flush();
+        },
+        ExpectMessage("Найдено 5 ошибок типа 1.5", wxICON_INFORMATION, frame));
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin - " + exportPath);
+}
+
+TEST_F(AppDrop, NothingIsAcceptedWhileAScanRuns) {
+    OpenWindow();
+    // The document's own flag, as the scan sets it; the menu item follows it.
+    doc->m_bScanning = true;
+    DragSource source;
+    // Any dialog, such as a scan's message, is a failure here.
+    GTestDialogHook noDialog(__FILE__, __LINE__, "NothingIsAcceptedWhileAScanRuns");
+    const wxDragResult result = source.DragTo({exportPath}, OverTheList());
+    EXPECT_TRUE(result == wxDragNone || result == wxDragCancel) << result;
+    Flush();
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");
+    EXPECT_EQ(view->GetItemCount(), 0);
+    doc->m_bScanning = false;
+}
+
+TEST_F(AppDrop, AFileThatCannotBeReadGivesTheScansMessage) {
+    OpenWindow();
+    const std::string folder = dir.File("folder");
+    fs::create_directory(folder);
+    DragSource source;
+    wxTEST_DIALOG(
+        {
+            source.DragTo({folder}, OverTheList());
+            EXPECT_TRUE(WaitFor("the scan to end", [&] { return frame->GetTitle() != wxASCII_STR("Tovlin"); }));
+            Flush();
+        },
+        ExpectMessage("Ошибка чтения файла " + folder + ".", wxICON_ERROR, frame));
+}
+
+}  // namespace
+}  // namespace tovlin::test

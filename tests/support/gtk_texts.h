@@ -1,0 +1,139 @@
+#pragma once
+// The texts that a native GTK window shows, for asserting on stock dialogs
+// that wxWidgets hands to GTK (message boxes, file dialogs). The few GTK
+// calls are looked up in the GTK library that wxWidgets has loaded, so the
+// tests need no GTK headers.
+
+#include <dlfcn.h>  // dlsym
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/time.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+namespace tovlin::test {
+
+namespace gtk_texts_detail {
+
+using GType = unsigned long;
+
+struct Api {
+    void (*containerForall)(void* container, void (*callback)(void* widget, void* data), void* data);
+    int (*instanceIsA)(void* instance, GType type);
+    GType (*containerType)();
+    GType (*labelType)();
+    const char* (*labelText)(void* label);
+    int (*isVisible)(void* widget);
+    void (*dialogResponse)(void* dialog, int response);
+
+    static const Api* Get() {
+        static const Api api = [] {
+            Api a{};
+            Find(a.containerForall, "gtk_container_forall");
+            Find(a.instanceIsA, "g_type_check_instance_is_a");
+            Find(a.containerType, "gtk_container_get_type");
+            Find(a.labelType, "gtk_label_get_type");
+            Find(a.labelText, "gtk_label_get_text");
+            Find(a.isVisible, "gtk_widget_is_visible");
+            Find(a.dialogResponse, "gtk_dialog_response");
+            return a;
+        }();
+        const bool complete = api.containerForall && api.instanceIsA && api.containerType && api.labelType &&
+                              api.labelText && api.isVisible && api.dialogResponse;
+        return complete ? &api : nullptr;
+    }
+
+private:
+    template <class Fn>
+    static void Find(Fn& fn, const char* name) {
+        fn = reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
+    }
+};
+
+struct Walk {
+    const Api& api;
+    std::vector<std::string>& texts;
+};
+
+inline void Visit(void* widget, void* data) {
+    auto& walk = *static_cast<Walk*>(data);
+    if (!walk.api.isVisible(widget)) return;
+    if (walk.api.instanceIsA(widget, walk.api.labelType())) {
+        const char* text = walk.api.labelText(widget);
+        if (text && *text) walk.texts.emplace_back(text);
+    }
+    if (walk.api.instanceIsA(widget, walk.api.containerType())) walk.api.containerForall(widget, &Visit, data);
+}
+
+}  // namespace gtk_texts_detail
+
+/// The texts of the visible labels in the GTK widget `widget` and everything
+/// inside it (buttons show theirs through labels), in the order GTK keeps
+/// them. Empty when GTK is not there.
+inline std::vector<std::string> GtkTexts(void* widget) {
+    std::vector<std::string> texts;
+    const auto* api = gtk_texts_detail::Api::Get();
+    if (!api || !widget) return texts;
+    gtk_texts_detail::Walk walk{*api, texts};
+    gtk_texts_detail::Visit(widget, &walk);
+    return texts;
+}
+
+/// The texts a wx window shows through its native GTK widget.
+inline std::vector<std::string> GtkTexts(wxWindow* window) {
+    return window ? GtkTexts(static_cast<void*>(window->GetHandle())) : std::vector<std::string>();
+}
+
+/// GTK's answer that closes a dialog as its Cancel button does.
+constexpr int kGtkResponseCancel = -6;
+
+/// Runs `show`, which shows one modal dialog and returns once it is closed.
+/// When the dialog is on screen, records the texts it shows, then closes it
+/// as its Cancel button would. Fails if no dialog shows within five seconds.
+inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& show) {
+    struct Watch : wxModalDialogHook {
+        wxDialog* dialog = nullptr;
+        int Enter(wxDialog* d) override {
+            if (!dialog) dialog = d;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+    } watch;
+    watch.Register();
+
+    std::vector<std::string> texts;
+    const auto* api = gtk_texts_detail::Api::Get();
+    const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    wxTimer poll;
+    poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        void* widget = watch.dialog ? watch.dialog->GetHandle() : nullptr;
+        const bool late = wxGetLocalTimeMillis() > until;
+        if (!widget || !api || !api->isVisible(widget)) {
+            if (late) {
+                ADD_FAILURE() << "no modal dialog showed";
+                if (widget && api) api->dialogResponse(widget, kGtkResponseCancel);
+                poll.Stop();
+            }
+            return;
+        }
+        texts = GtkTexts(widget);
+        // The dialog fills in its texts as it maps; wait until it has some.
+        if (texts.empty() && !late) return;
+        poll.Stop();
+        api->dialogResponse(widget, kGtkResponseCancel);
+    });
+    poll.Start(20);
+    show();
+    poll.Stop();
+    watch.Unregister();
+    EXPECT_NE(watch.dialog, nullptr) << "no modal dialog";
+    return texts;
+}
+
+}  // namespace tovlin::test
