@@ -49,3 +49,5 @@ PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the
 # tests build so that they cannot rot.
 CHECK_PACKAGES=(clang-format-14 libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+# The Windows cross-build and its tests under Wine.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ccache wine wine64 xvfb xauth)
