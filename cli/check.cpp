@@ -6,8 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include <sys/stat.h>  // stat
-
 #include "dict/dict_file.h"
 #include "dict/dict_import.h"
 #include "dict/string_dict.h"
@@ -103,14 +101,6 @@ CheckFailure ReadFailure(const std::string& path) { return CheckFailure("Оши�
 CheckFailure ReportFailure(const std::optional<std::string>& reportPath) {
     if (reportPath) return CheckFailure("Ошибка сохранения отчета " + *reportPath);
     return CheckFailure("tovlin-check: ошибка записи в стандартный вывод");
-}
-
-/// Whether two paths name the same existing file, whatever the spelling.
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {};
-    struct stat sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
 }
 
 Options ParseArgs(int argc, const char* const* argv) {
@@ -272,7 +262,8 @@ private:
 ReportOut OpenReport(const Options& opt, const CheckIo& io, const Inputs& in) {
     if (!opt.report) return ReportOut(std::make_unique<StreamSink>(io.out), true, ReportFailure(opt.report));
     const std::string& path = *opt.report;
-    if (SameFile(path, opt.exportPath) || SameFile(path, in.dictPath) || (opt.kinds && SameFile(path, *opt.kinds)))
+    if (IsSameFile(path, opt.exportPath) || IsSameFile(path, in.dictPath) ||
+        (opt.kinds && IsSameFile(path, *opt.kinds)))
         throw CheckFailure("tovlin-check: файл отчета совпадает с входным файлом " + path);
     try {
         std::unique_ptr<ByteSink> sink = io.openReport ? io.openReport(path) : std::make_unique<FileSink>(path);

@@ -28,3 +28,7 @@ find_program(TOVLIN_WINE NAMES wine64 wine)
 if(TOVLIN_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TOVLIN_WINE})
 endif()
+
+# GCC 12 warns of overlapping copies inside inlined std::string code at -O3
+# where there are none (GCC bug 105329).
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -1,7 +1,9 @@
 #include "platform/exe_path.h"
 
 #ifdef _WIN32
-#include <windows.h>  // GetModuleFileNameA
+#include <windows.h>  // GetModuleFileNameW
+
+#include "platform/win_unicode.h"
 #else
 #include <unistd.h>  // readlink
 #include <climits>
@@ -11,9 +13,16 @@ namespace tovlin {
 
 std::string ExecutablePath() {
 #ifdef _WIN32
-    char buf[MAX_PATH * 2];
-    DWORD n = ::GetModuleFileNameA(nullptr, buf, sizeof buf);
-    return std::string(buf, n);
+    // The wide call, so a folder name outside the ANSI code page survives;
+    // a path longer than the buffer comes back cut, so the buffer grows.
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) return NarrowToUtf8(std::wstring_view(buf.data(), n));
+        if (buf.size() >= 32768) return {};
+        buf.resize(buf.size() * 2);
+    }
 #else
     std::string buf(PATH_MAX, '\0');
     ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());

@@ -191,6 +191,9 @@ private:
 /// loop of links.
 std::string ResolveLinks(const std::string& path);
 
+/// Whether two paths name the same existing file, whatever the spelling.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 /// Replaces the file at `path` with `bytes`, safely: the bytes go to a fresh
 /// file created exclusively in the same folder, with the old file's
 /// permissions and owner, are flushed to disk, and only then take the old

@@ -49,4 +49,12 @@ wxString PathForDisplay(const wxString& path) {
     return shown;
 }
 
+std::string PathBytes(const wxString& path) {
+#ifdef _WIN32
+    return path.utf8_string();
+#else
+    return std::string(path.fn_str());
+#endif
+}
+
 }  // namespace tovlin

@@ -26,4 +26,9 @@ wxString PathFromBytes(std::string_view bytes);
 /// the replacement character U+FFFD.
 wxString PathForDisplay(const wxString& path);
 
+/// A path from a window (a file dialog, the command line) in the form the
+/// file calls of platform/io.h take: the file system's own bytes on POSIX,
+/// UTF-8 on Windows, where those calls go wide.
+std::string PathBytes(const wxString& path);
+
 }  // namespace tovlin

@@ -141,7 +141,7 @@ void CTovlinDoc::ScanFile(const wxString& path) {
             // has no input at hand (a FIFO before or between its writer's
             // writes), the window stays answered and Cancel or a close ends
             // the wait.
-            file = std::make_unique<FileSource>(std::string(path.fn_str()), [this, &progress] {
+            file = std::make_unique<FileSource>(PathBytes(path), [this, &progress] {
                 if (!progress || progress->IsCancelled() || m_bCloseRequested) return false;
                 DispatchWaitingMessages();
                 return !progress->IsCancelled() && !m_bCloseRequested;

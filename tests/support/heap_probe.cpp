@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <new>
 
-#include <malloc.h>  // malloc_usable_size
+#include <malloc.h>  // malloc_usable_size, _msize
+
+#ifdef _WIN32
+// The Windows run time's name for the size of a block.
+#define malloc_usable_size _msize
+#endif
 
 namespace {
 bool g_watching = false;
