@@ -1,6 +1,14 @@
 #pragma once
 /// The percent bar of the progress dialog.
 
+#ifdef _WIN32
+// <windows.h> makes GetWindowText a macro for GetWindowTextW. It is taken in
+// once here and the macro undone, so the method keeps its name whatever is
+// included after this header.
+#include <wx/msw/wrapwin.h>
+#undef GetWindowText
+#endif
+
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/control.h>

@@ -12,8 +12,15 @@
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo, chmod
+#ifdef _WIN32
+#include <io.h>       // chmod
+#include <windows.h>  // CreateProcessW
+
+#include "platform/win_unicode.h"
+#else
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, execv, dup2, alarm
+#endif
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
@@ -75,6 +82,69 @@ Result Check(std::vector<std::string> args, bool errIsTerminal = false) {
     return CheckWith(std::move(args), io);
 }
 
+#ifdef _WIN32
+/// The name a copy of the program takes.
+const char* const kProgramName = "tovlin-check.exe";
+
+std::wstring Wide(const std::string& utf8) {
+    std::wstring w;
+    WidenUtf8(utf8, w);
+    return w;
+}
+
+/// An argument quoted as CommandLineToArgvW reads it back.
+std::wstring Quoted(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+/// A file for a child's standard stream.
+HANDLE Inheritable(const std::string& path) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+}
+
+/// The built tovlin-check as its own process.
+Result RunProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
+    const std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
+    std::wstring line = Quoted(Wide(exe));
+    for (const auto& a : args) line += L" " + Quoted(Wide(a));
+    const HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = INVALID_HANDLE_VALUE;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    int status = 127;
+    if (::CreateProcessW(Wide(exe).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        // A program that hangs is killed.
+        if (::WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 255);
+        DWORD code = 0;
+        ::GetExitCodeProcess(pi.hProcess, &code);
+        status = code == 255 ? -1 : static_cast<int>(code);
+        ::CloseHandle(pi.hProcess);
+        ::CloseHandle(pi.hThread);
+    }
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    return {status, ReadFileBytes(outPath), ReadFileBytes(errPath)};
+}
+#else
+const char* const kProgramName = "tovlin-check";
+
 /// The built tovlin-check as its own process.
 Result RunProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
     const std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
@@ -94,6 +164,7 @@ Result RunProgram(const std::string& exe, const std::vector<std::string>& args, 
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
 }
+#endif
 
 TEST(Check, SampleToStandardOutput) {
     const Result r = Check({"--dict", kDict, kSample});
@@ -313,12 +384,17 @@ TEST(Check, ReportThatFailsPartWay) {
     }
 }
 
+#ifndef _WIN32
+// /dev/full is Linux's.
 TEST(Check, ReportOnAFullDisk) {
     const Result r = Check({"--dict", kDict, "--report", "/dev/full", kSample});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "Ошибка сохранения отчета /dev/full\n");
 }
+#endif
 
+#ifndef _WIN32
+// /dev/full is Linux's.
 TEST(Check, StandardOutputThatCannotBeWritten) {
     CheckIo io;
     io.out = std::fopen("/dev/full", "w");
@@ -328,6 +404,7 @@ TEST(Check, StandardOutputThatCannotBeWritten) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tovlin-check: ошибка записи в стандартный вывод\n");
 }
+#endif
 
 // Root may write any file; a report file without any write permission is
 // refused all the same, as dict.dat is.
@@ -446,7 +523,7 @@ TEST(CheckProgram, ExitStatusAndStreams) {
 
 TEST(CheckProgram, DictionaryBesideTheProgram) {
     TempDir dir;
-    const std::string exe = dir.File("tovlin-check");
+    const std::string exe = dir.File(kProgramName);
     std::filesystem::copy_file(TOVLIN_CHECK_PROGRAM, exe);
     std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
 
@@ -474,11 +551,13 @@ TEST(CheckProgram, DictionaryBesideTheProgramThatIsNotWhole) {
     const Case cases[] = {
         {"first 20 bytes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << sample.substr(0, 20); }},
         {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+#ifndef _WIN32
         {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+#endif
     };
     for (const auto& c : cases) {
         TempDir dir;
-        const std::string exe = dir.File("tovlin-check");
+        const std::string exe = dir.File(kProgramName);
         std::filesystem::copy_file(TOVLIN_CHECK_PROGRAM, exe);
         std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
         c.make(dir.File("dict.dat"));

@@ -7,10 +7,14 @@
 #include <functional>
 #include <new>
 
+#ifndef _WIN32
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // chmod
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // pipe, write, close, fork, setuid
+#else
+#include <io.h>  // chmod
+#endif
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
@@ -167,6 +171,8 @@ TEST(DictFile, MissingOrUnreadable) {
     }
 }
 
+#ifndef _WIN32
+// Pipes under /dev/fd and endless devices are POSIX's.
 // A pipe reports no length in advance; the limits must hold all the same.
 TEST(DictFile, LoadsThroughAPipe) {
     struct Case {
@@ -194,12 +200,16 @@ TEST(DictFile, LoadsThroughAPipe) {
         EXPECT_LT(r.largestAllocation, 1u << 20) << c.name;
     }
 }
+#endif
 
+#ifndef _WIN32
+// Pipes under /dev/fd and endless devices are POSIX's.
 TEST(DictFile, ADeviceThatNeverEndsIsNoDictionary) {
     const Loaded r = Load("/dev/zero");
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.entries.empty());
 }
+#endif
 
 // Whether the dictionary was read whole decides whether a check can be
 // trusted: a missing file is an empty dictionary, anything else short of the
@@ -208,7 +218,9 @@ TEST(DictFile, ReadTellsWhetherTheFileWasReadWhole) {
     TempDir dir;
     const std::string sample = ReadFileBytes(TOVLIN_EXAMPLES "/dict.dat");
     ASSERT_GT(sample.size(), 20u);
+#ifndef _WIN32
     std::filesystem::create_symlink("nowhere.dat", dir.Path() / "dangling.dat");
+#endif
     std::filesystem::create_directory(dir.Path() / "folder.dat");
     struct Case {
         const char* name;
@@ -218,7 +230,9 @@ TEST(DictFile, ReadTellsWhetherTheFileWasReadWhole) {
     const Case cases[] = {
         {"whole", dir.Write("whole.dat", sample), DictFileState::Whole},
         {"missing", dir.File("missing.dat"), DictFileState::Missing},
+#ifndef _WIN32
         {"link to nothing", dir.File("dangling.dat"), DictFileState::Missing},
+#endif
         {"first 20 bytes", dir.Write("cut.dat", sample.substr(0, 20)), DictFileState::Partial},
         {"empty", dir.Write("empty.dat", ""), DictFileState::Partial},
         {"count higher than the entries", dir.Write("count.dat", LE32(3) + Entry("A") + Entry("B")),
@@ -233,6 +247,8 @@ TEST(DictFile, ReadTellsWhetherTheFileWasReadWhole) {
     }
 }
 
+#ifndef _WIN32
+// FIFOs exist on POSIX only.
 // A FIFO as dict.dat, with or without a writer: read without waiting, it is
 // no dictionary, and it never keeps the reader waiting.
 TEST(DictFile, AFifoIsReadWithoutWaiting) {
@@ -249,6 +265,7 @@ TEST(DictFile, AFifoIsReadWithoutWaiting) {
     EXPECT_EQ(test::ExitCodeWithin(10, read), 0) << "with a silent writer (-1: it waited)";
     ::close(writer);
 }
+#endif
 
 // 2^32 - 1 entries claimed, each an empty string of one byte: the memory a
 // load takes stays within a small multiple of the file's size.
@@ -291,6 +308,8 @@ TEST(DictFile, SaveRefusesAWriteProtectedFileAlsoForRoot) {
     EXPECT_EQ(ReadFileBytes(path), old);
 }
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that users lack.
 // The dict.dat ends up where a symbolic link points, in the layout it
 // always had; the link stays.
 TEST(DictFile, SaveThroughALinkKeepsTheLink) {
@@ -302,7 +321,11 @@ TEST(DictFile, SaveThroughALinkKeepsTheLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "dict.dat"));
     EXPECT_EQ(Hex(ReadFileBytes(target)), Hex(LE32(2) + Entry(Cp1251("УКАЗ")) + Entry(Cp1251("ПРИКАЗ"))));
 }
+#endif
 
+#ifndef _WIN32
+// Permission bits of folders and files, and becoming another user, are
+// POSIX's; Windows keeps access lists that these tests cannot set up.
 enum Outcome { kKept = 0, kReplaced = 1, kThrewButChanged = 2, kPermissionsIgnored = 3, kNoUser = 4 };
 
 /// Runs `body` where file permissions hold: directly for an ordinary user, and
@@ -386,6 +409,7 @@ TEST(DictFile, SaveOverAReadOnlyFileKeepsIt) {
     ::chmod(dir.Path().c_str(), 0777);
     ExpectKept(WithPermissionsEnforced([&] { return TrySave(path, old); }));
 }
+#endif
 
 }  // namespace
 }  // namespace tovlin

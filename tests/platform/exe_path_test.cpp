@@ -16,6 +16,10 @@ TEST(ExePath, PathBeside) {
         {"/opt/tovlin/", "/opt/tovlin/dict.dat"},
         {"tovlin", "dict.dat"},
         {"", "dict.dat"},
+#ifdef _WIN32
+        {"C:\\Program Files\\Tovlin\\tovlin.exe", "C:\\Program Files\\Tovlin\\dict.dat"},
+        {"C:\\Tovlin/tovlin.exe", "C:\\Tovlin/dict.dat"},
+#endif
     };
     for (const auto& c : cases) EXPECT_EQ(PathBeside(c.exe, "dict.dat"), c.path) << c.exe;
 }
@@ -23,8 +27,13 @@ TEST(ExePath, PathBeside) {
 TEST(ExePath, ExecutablePathNamesThisProgram) {
     const std::string exe = ExecutablePath();
     ASSERT_FALSE(exe.empty());
+#ifdef _WIN32
+    EXPECT_EQ(exe.substr(1, 2), ":\\") << exe;
+    EXPECT_EQ(exe.substr(exe.find_last_of("\\/") + 1), "core_tests.exe");
+#else
     EXPECT_EQ(exe.front(), '/');
     EXPECT_EQ(exe.substr(exe.find_last_of('/') + 1), "core_tests");
+#endif
 }
 
 }  // namespace

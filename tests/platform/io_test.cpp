@@ -9,7 +9,11 @@
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo, chmod, stat
-#include <unistd.h>    // write, close
+#ifdef _WIN32
+#include <io.h>  // chmod
+#else
+#include <unistd.h>  // write, close
+#endif
 
 #include "tests/support/fault_injection.h"
 #include "tests/support/temp_dir.h"
@@ -18,7 +22,9 @@ namespace tovlin {
 namespace {
 
 using test::AwaitFlag;
+#ifndef _WIN32
 using test::ExitCodeWithin;
+#endif
 using test::FaultyCalls;
 using test::ReadFileBytes;
 using test::TempDir;
@@ -61,6 +67,8 @@ TEST(Io, FileSourceRefusesWhatItCannotRead) {
     EXPECT_THROW(FileSource(dir.Path().string()), IoError);
 }
 
+#ifndef _WIN32
+// FIFOs and /dev/zero exist on POSIX only.
 // A FIFO without a writer, read through a wait handler: opening returns at
 // once, and a read waits in the handler (not in the system) until it gives up.
 TEST(Io, FifoWithAWaitHandlerOpensAtOnceAndWaitsInTheHandler) {
@@ -80,7 +88,10 @@ TEST(Io, FifoWithAWaitHandlerOpensAtOnceAndWaitsInTheHandler) {
     });
     EXPECT_EQ(code, 0) << "-1: it waited in the system; 1: it read an end; 2: wrong number of handler calls";
 }
+#endif
 
+#ifndef _WIN32
+// FIFOs and /dev/zero exist on POSIX only.
 TEST(Io, FifoWithAWaitHandlerReadsWhatItsWriterWrites) {
     TempDir dir;
     const std::string path = dir.File("fifo");
@@ -104,7 +115,10 @@ TEST(Io, FifoWithAWaitHandlerReadsWhatItsWriterWrites) {
     writer.join();
     EXPECT_TRUE(waited);
 }
+#endif
 
+#ifndef _WIN32
+// FIFOs and /dev/zero exist on POSIX only.
 TEST(Io, FilesWithInputAtHandReadWithoutWaiting) {
     TempDir dir;
     int calls = 0;
@@ -117,6 +131,7 @@ TEST(Io, FilesWithInputAtHandReadWithoutWaiting) {
     EXPECT_EQ(zero.Read(buf, sizeof buf), sizeof buf);
     EXPECT_EQ(calls, 0);
 }
+#endif
 
 TEST(Io, MemorySourceHonoursTheChunk) {
     const std::string bytes = "0123456789";
@@ -141,6 +156,8 @@ TEST(Io, FileSinkCreatesAndTruncates) {
     EXPECT_THROW(FileSink(dir.File("missing/out")), IoError);
 }
 
+#ifndef _WIN32
+// FIFOs exist on POSIX only.
 // A FIFO in a file's place: with or without a writer that never writes,
 // neither the open nor a read may wait when waiting is not allowed.
 TEST(Io, FileSourceThatMayNotWaitNeverBlocks) {
@@ -169,7 +186,11 @@ TEST(Io, FileSourceThatMayNotWaitNeverBlocks) {
     ::close(writer);
     EXPECT_EQ(silentWriter, 0) << "-1: it waited";
 }
+#endif
 
+#ifndef _WIN32
+// Group and other permission bits are POSIX; Windows has the read-only
+// attribute alone (FileSinkRefusesAWriteProtectedFile covers it).
 TEST(Io, WriteProtection) {
     TempDir dir;
     struct Case {
@@ -193,6 +214,7 @@ TEST(Io, WriteProtection) {
         EXPECT_EQ(IsWriteProtected(path), c.writeProtected) << c.name;
     }
 }
+#endif
 
 // Root may write any file; a file without any write permission is refused
 // all the same, and left as it was.
@@ -239,12 +261,17 @@ TEST(Io, FileSinkFailures) {
     }
 }
 
+#ifndef _WIN32
+// /dev/full is Linux's.
 TEST(Io, FileSinkOnAFullDevice) {
     FileSink sink("/dev/full");
     sink.Write("x");
     EXPECT_THROW(sink.Close(), IoError);
 }
+#endif
 
+#ifndef _WIN32
+// /dev/full is Linux's.
 TEST(Io, StreamSinkFailsOnAFullDevice) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
@@ -253,7 +280,11 @@ TEST(Io, StreamSinkFailsOnAFullDevice) {
     EXPECT_THROW(sink.Close(), IoError);
     std::fclose(full);
 }
+#endif
 
+#ifndef _WIN32
+// Group and other permission bits are POSIX; Windows has the read-only
+// attribute alone (FileSinkRefusesAWriteProtectedFile covers it).
 TEST(Io, ReplaceKeepsTheOldFilesPermissions) {
     for (unsigned mode : {0600u, 0640u, 0664u, 0755u}) {
         TempDir dir;
@@ -264,7 +295,11 @@ TEST(Io, ReplaceKeepsTheOldFilesPermissions) {
         EXPECT_EQ(ModeOf(path), mode) << std::oct << mode;
     }
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that users lack; a path is
+// taken as written there.
 TEST(Io, ReplaceWritesThroughSymbolicLinks) {
     TempDir dir;
     fs::create_directory(dir.Path() / "real");
@@ -299,7 +334,11 @@ TEST(Io, ReplaceWritesThroughSymbolicLinks) {
     fs::create_symlink("loop1", dir.Path() / "loop2");
     EXPECT_THROW(ReplaceFileContents(dir.File("loop1"), "x"), IoError);
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that users lack; a path is
+// taken as written there.
 // A leftover or planted file or link at any name the save might use is never
 // written through: the new file is created exclusively under a fresh name.
 TEST(Io, ReplaceNeverWritesThroughAPlantedName) {
@@ -317,6 +356,7 @@ TEST(Io, ReplaceNeverWritesThroughAPlantedName) {
     EXPECT_NE(temp, path + ".tmp");
     EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp << ": not in the same folder";
 }
+#endif
 
 // The new file reaches the disk before it takes the old one's place, and the
 // rename reaches it too.
@@ -327,10 +367,18 @@ TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
     ReplaceFileContents(path, "new", calls);
     const std::string temp = calls.log.front().substr(5);
     const std::string folder = dir.Path().string();
+#ifdef _WIN32
+    // The rename itself is written through (MOVEFILE_WRITE_THROUGH).
+    (void)folder;
+    const std::vector<std::string> expected = {
+        "open " + temp, "write " + temp, "fsync " + temp, "close " + temp, "rename " + temp + " " + path,
+    };
+#else
     const std::vector<std::string> expected = {
         "open " + temp,   "write " + temp,   "fsync " + temp,   "close " + temp, "rename " + temp + " " + path,
         "open " + folder, "fsync " + folder, "close " + folder,
     };
+#endif
     EXPECT_EQ(calls.log, expected);
 }
 
@@ -349,10 +397,11 @@ TEST(Io, FailedReplaceLeavesTheOldFileWhole) {
         TempDir dir;
         const std::string path = dir.Write("dict.dat", "old bytes");
         ::chmod(path.c_str(), 0640);
+        const unsigned mode = ModeOf(path);  // 0640 where there are group bits
         FaultyCalls calls(c.fault);
         EXPECT_THROW(ReplaceFileContents(path, bytes, calls), IoError) << c.name;
         EXPECT_EQ(ReadFileBytes(path), "old bytes") << c.name;
-        EXPECT_EQ(ModeOf(path), 0640u) << c.name;
+        EXPECT_EQ(ModeOf(path), mode) << c.name;
         EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"dict.dat"}) << c.name << ": the new file was left behind";
     }
     // Short writes are no failure.
@@ -363,6 +412,8 @@ TEST(Io, FailedReplaceLeavesTheOldFileWhole) {
     EXPECT_TRUE(ReadFileBytes(path) == bytes);
 }
 
+#ifndef _WIN32
+// FIFOs exist on POSIX only.
 TEST(Io, ReplaceRefusesWhatIsNoRegularFile) {
     TempDir dir;
     const std::string fifo = dir.File("dict.dat");
@@ -372,7 +423,11 @@ TEST(Io, ReplaceRefusesWhatIsNoRegularFile) {
     EXPECT_THROW(ReplaceFileContents(dir.File("null.dat"), "x"), IoError);
     EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"dict.dat", "null.dat"}));
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that users lack; a path is
+// taken as written there.
 TEST(Io, KeepCopyBesideNeverOverwrites) {
     TempDir dir;
     const std::string path = dir.Write("dict.dat", "first");
@@ -385,7 +440,11 @@ TEST(Io, KeepCopyBesideNeverOverwrites) {
     EXPECT_EQ(ReadFileBytes(path + ".bak2"), "second");
     EXPECT_EQ(KeepCopyBeside(dir.File("missing")), "");
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links on Windows need a privilege that users lack; a path is
+// taken as written there.
 TEST(Io, KeepCopyBesideKeepsTheBytesOfTheRealFile) {
     struct Case {
         const char* name;
@@ -406,6 +465,30 @@ TEST(Io, KeepCopyBesideKeepsTheBytesOfTheRealFile) {
         EXPECT_EQ(ReadFileBytes(kept), std::string("\0old\xFF", 5)) << c.name;
         EXPECT_EQ(ModeOf(kept), 0604u) << c.name;
     }
+}
+#endif
+
+// Paths are UTF-8 everywhere; the names on disk are the names given, also
+// where the system's own narrow calls would read another code page.
+TEST(Io, CyrillicNames) {
+    TempDir dir;
+    const std::string report = dir.File("Отчёт за май.txt");
+    FileSink sink(report);
+    sink.Write("1");
+    sink.Close();
+    ReplaceFileContents(report, "2");
+    EXPECT_EQ(KeepCopyBeside(report), report + ".bak");
+    FileSource source(report);
+    char c = 0;
+    EXPECT_EQ(source.Read(&c, 1), 1u);
+    EXPECT_EQ(c, '2');
+    EXPECT_EQ(ReadWholeFile(report + ".bak"), "2");
+    EXPECT_TRUE(IsSameFile(report, dir.File("Отчёт за май.txt")));
+    EXPECT_FALSE(IsSameFile(report, dir.Write("Другой.txt", "2")));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path())) names.push_back(test::Utf8Of(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Другой.txt", "Отчёт за май.txt", "Отчёт за май.txt.bak"}));
 }
 
 TEST(Io, ReadWholeFile) {

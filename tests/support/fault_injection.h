@@ -12,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, alarm, _exit
+#endif
 
 #include "platform/io.h"
 
@@ -90,6 +92,7 @@ private:
     int writes = 0;
 };
 
+#ifndef _WIN32
 /// Runs `body` in a child process that is killed when it has not ended after
 /// `seconds`; returns its exit code, or -1 when it was killed. A call that
 /// would wait forever fails the test instead of hanging it.
@@ -104,6 +107,7 @@ inline int ExitCodeWithin(unsigned seconds, const std::function<int()>& body) {
     if (::waitpid(pid, &status, 0) != pid) return -2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+#endif
 
 /// Waits until `flag` is set by another thread, for at most `seconds`; returns
 /// whether it was set.
