@@ -7,6 +7,8 @@
 # from Debian's sources into a cache outside the clone and reused:
 #   TOVLIN_WIN_CACHE (default ~/.cache/tovlin-win64)
 # The tests are built too (build/win64/tests); scripts/test-windows.sh runs them.
+# Times on two cores: wxWidgets 25-50 minutes once; with the cache in place a
+# build from scratch takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -85,6 +87,8 @@ build_gtest() {
 build_png
 build_wx
 build_gtest
+# The build lists the tests by running them under Wine.
+ensure_wine_prefix
 
 echo "== Tovlin for Windows"
 cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -51,3 +51,15 @@ PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file)
 CHECK_PACKAGES=(clang-format-14 libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 # The Windows cross-build and its tests under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ccache wine wine64 xvfb xauth)
+
+# ensure_wine_prefix: a Wine prefix of our own (WINEPREFIX, default in the
+# Windows cache), made once; quiet, and without the Mono and Gecko installers.
+ensure_wine_prefix() {
+  export WINEPREFIX=${WINEPREFIX:-${TOVLIN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovlin-win64}/wineprefix}
+  export WINEDEBUG=${WINEDEBUG:--all}
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  echo "== Wine prefix $WINEPREFIX (once)"
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -u >/dev/null 2>&1
+  wineserver -w
+}

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>      // open
 #include <linux/fs.h>   // FS_IOC_SETFLAGS, FS_IMMUTABLE_FL
 #include <sys/ioctl.h>  // ioctl
 #include <sys/stat.h>   // mkfifo
 #include <unistd.h>     // alarm
+#endif
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
@@ -51,6 +53,11 @@ std::vector<std::string> ReadDict(const std::string& path) {
 /// Makes a folder refuse new names, also to root, or takes that back.
 /// Returns false where the file system has no such flag.
 bool SetImmutable(const fs::path& folder, bool on) {
+#ifdef _WIN32
+    // A folder's read-only attribute does not stop new files on Windows.
+    (void)folder, (void)on;
+    return false;
+#else
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
     int flags = 0;
@@ -61,6 +68,7 @@ bool SetImmutable(const fs::path& folder, bool on) {
     }
     ::close(fd);
     return ok;
+#endif
 }
 
 class AppDoc : public ::testing::Test {
@@ -224,8 +232,12 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
              // Root ignores the folder's permissions; an immutable folder
              // refuses it all the same, where the file system has the flag.
              fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+#ifdef _WIN32
+             return std::string();
+#else
              if (::geteuid() == 0 && !SetImmutable(dir.Path(), true)) return std::string();
              return path;
+#endif
          },
          true},
         {"missing folder", [&] { return dir.File("gone/dict.dat"); }, false},
@@ -326,6 +338,8 @@ TEST_F(AppDoc, DictionaryNotReadWholeIsKeptBeforeTheFirstSave) {
     }
 }
 
+#ifndef _WIN32
+// FIFOs exist on POSIX only.
 // A FIFO in the place of dict.dat, with a writer that never writes or with
 // none: the document comes up at once with an empty dictionary.
 TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
@@ -343,6 +357,7 @@ TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
     }
     EXPECT_TRUE(recorder.messages.empty());
 }
+#endif
 
 TEST_F(AppDoc, NewDocumentKeepsTheDictionary) {
     WriteFile(path, DictBytes({"Приказ"}));
