@@ -102,6 +102,7 @@ stage=build/win64/dist/tovlin-$version-win64
 rm -rf "$stage" && mkdir -p "$stage" dist
 cp build/win64/tovlin.exe build/win64/tovlin-check.exe build/win64/tovlin.htb "$stage/"
 cp examples/sample.txt examples/dict.dat examples/kinds.txt "$stage/"
+"$host-strip" "$stage/tovlin.exe" "$stage/tovlin-check.exe"
 rm -f "dist/tovlin-$version-win64.zip"
 (cd build/win64/dist && zip -q -r -X "../../../dist/tovlin-$version-win64.zip" "tovlin-$version-win64")
 echo "dist/tovlin-$version-win64.zip"
