@@ -18,6 +18,8 @@
 #include <unistd.h>     // alarm
 #endif
 
+#include <wx/stdpaths.h>
+
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
 #include "platform/exe_path.h"
@@ -91,7 +93,12 @@ TEST_F(AppDoc, DictionaryLivesBesideTheRealExecutable) {
     {
         CTovlinDoc doc;
         EXPECT_EQ(doc.m_strDictPath, expected);
+#ifdef _WIN32
+        EXPECT_EQ(PathFromUtf8(doc.m_strDictPath).parent_path(),
+                  PathFromUtf8(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path());
+#else
         EXPECT_EQ(fs::path(doc.m_strDictPath).parent_path(), fs::canonical("/proc/self/exe").parent_path());
+#endif
         EXPECT_FALSE(doc.m_bDictChanged);
         EXPECT_FALSE(doc.m_bScanning);
         EXPECT_EQ(doc.m_nErrorCount, 0);
@@ -260,6 +267,9 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         }
         SetImmutable(dir.Path(), false);
         fs::permissions(dir.Path(), fs::perms::owner_all);
+        // Windows removes no read-only file.
+        std::error_code ignored;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write, ignored);
         fs::remove(path);
     }
 }
