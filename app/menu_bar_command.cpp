@@ -6,6 +6,9 @@
 #ifdef __WXGTK__
 #include <dlfcn.h>  // dlsym
 #endif
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>  // InsertMenuW, GetMenuItemRect
+#endif
 
 namespace tovlin {
 
@@ -126,6 +129,25 @@ CMenuBarCommand::CMenuBarCommand(wxFrame& frame, size_t pos, int id, const wxStr
         return;
     }
 #endif
+#ifdef __WXMSW__
+    // A Windows menu bar holds a plain command beside its menus: a click
+    // sends WM_COMMAND with the id, which the frame receives as the menu
+    // command, and highlighting it sends WM_MENUSELECT, a menu highlight
+    // event with the id. wxWidgets finds its own menus by handle, not by
+    // position, so the extra item does not disturb them.
+    if (bar && bar->GetHMenu() &&
+        ::InsertMenuW(static_cast<HMENU>(bar->GetHMenu()), static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING,
+                      static_cast<UINT_PTR>(id), label.wc_str())) {
+        m_item = bar->GetHMenu();
+        m_pos = pos;
+        ::DrawMenuBar(static_cast<HWND>(frame.GetHWND()));
+        m_frame.Bind(wxEVT_MENU_HIGHLIGHT, &CMenuBarCommand::OnHighlight, this, m_id);
+        // A command on the bar closes no menu, so nothing else gives the
+        // status bar its text back.
+        m_frame.Bind(wxEVT_MENU, &CMenuBarCommand::OnCommand, this, m_id);
+        return;
+    }
+#endif
     m_menu = new wxMenu;
     if (bar) bar->Insert(pos, m_menu, label);
     m_frame.Bind(wxEVT_MENU_OPEN, &CMenuBarCommand::OnMenuOpen, this);
@@ -140,6 +162,13 @@ CMenuBarCommand::~CMenuBarCommand() {
         return;
     }
 #endif
+#ifdef __WXMSW__
+    if (m_item) {
+        m_frame.Unbind(wxEVT_MENU_HIGHLIGHT, &CMenuBarCommand::OnHighlight, this, m_id);
+        m_frame.Unbind(wxEVT_MENU, &CMenuBarCommand::OnCommand, this, m_id);
+        return;
+    }
+#endif
     m_frame.Unbind(wxEVT_MENU_OPEN, &CMenuBarCommand::OnMenuOpen, this);
 }
 
@@ -151,6 +180,12 @@ wxRect CMenuBarCommand::GetScreenRect() const {
         return wxRect(m_frame.GetMenuBar()->GetScreenPosition() + wxPoint(a.x, a.y), wxSize(a.width, a.height));
     }
 #endif
+#ifdef __WXMSW__
+    RECT r{};
+    if (m_item && ::GetMenuItemRect(static_cast<HWND>(m_frame.GetHWND()), static_cast<HMENU>(m_item),
+                                    static_cast<UINT>(m_pos), &r))
+        return wxRect(wxPoint(r.left, r.top), wxPoint(r.right - 1, r.bottom - 1));
+#endif
     return wxRect();
 }
 
@@ -161,6 +196,13 @@ void CMenuBarCommand::Run() {
 }
 
 void CMenuBarCommand::Highlight(bool on) { m_frame.DoGiveHelp(on ? m_prompt : wxString(), on); }
+
+void CMenuBarCommand::OnHighlight(wxMenuEvent&) { Highlight(true); }
+
+void CMenuBarCommand::OnCommand(wxCommandEvent& event) {
+    Highlight(false);
+    event.Skip();  // the frame runs the command
+}
 
 void CMenuBarCommand::OnMenuOpen(wxMenuEvent& event) {
     event.Skip();

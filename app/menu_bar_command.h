@@ -6,13 +6,14 @@
 
 class wxFrame;
 class wxMenu;
+class wxCommandEvent;
 class wxMenuEvent;
 
 namespace tovlin {
 
-/// "Благодарности" is a command on the menu bar, not a menu. GTK menu bars
-/// can hold such an item natively: a click or Enter runs the command at once
-/// and while the item is highlighted the status bar shows its prompt. Where
+/// "Благодарности" is a command on the menu bar, not a menu. GTK and Windows
+/// menu bars can hold such an item natively: a click or Enter runs the command
+/// at once and while the item is highlighted the status bar shows its prompt. Where
 /// that is not available the item is a menu without entries that runs the
 /// command as it opens.
 class CMenuBarCommand {
@@ -36,12 +37,15 @@ public:
 
 private:
     void OnMenuOpen(wxMenuEvent& event);
+    void OnHighlight(wxMenuEvent& event);
+    void OnCommand(wxCommandEvent& event);
 
     wxFrame& m_frame;
     int m_id;
     wxString m_prompt;
-    void* m_item = nullptr;   // the native GTK menu item
-    void* m_shell = nullptr;  // the native menu bar holding it
+    void* m_item = nullptr;   // the native GTK menu item; the Windows menu bar holding it
+    void* m_shell = nullptr;  // the native GTK menu bar holding it
+    size_t m_pos = 0;         // the item's place on the Windows menu bar
     unsigned long m_handlers[4] = {};
     wxMenu* m_menu = nullptr;  // the stand-in menu where there is no native item
 };

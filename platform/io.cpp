@@ -12,7 +12,6 @@ namespace tovlin {
 namespace {
 
 constexpr std::size_t kSinkBuffer = 64 * 1024;
-constexpr int kMaxLinkHops = 40;
 constexpr int kMaxNameTries = 100;
 
 std::string ErrnoText(const char* what, const std::string& path) {

@@ -15,6 +15,10 @@
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>  // GetMenuItemRect
+#endif
+
 #include "app/about_dlg.h"
 #include "app/command_ids.h"
 #include "app/menu_bar_command.h"
@@ -99,7 +103,15 @@ TEST_F(AppShell, MenusHoldTheirItemsInOrder) {
     // "Справка".
     const wxRect thanks = frame->GetThanksCommand().GetScreenRect();
     EXPECT_FALSE(thanks.IsEmpty());
+#ifdef __WXMSW__
+    // A Windows menu bar is no window of its own: its first menu shows where
+    // the bar is.
+    RECT first{};
+    ASSERT_TRUE(::GetMenuItemRect(static_cast<HWND>(frame->GetHWND()), static_cast<HMENU>(bar->GetHMenu()), 0, &first));
+    EXPECT_EQ(thanks.y, first.top);
+#else
     EXPECT_EQ(thanks.y, bar->GetScreenPosition().y);
+#endif
 }
 
 TEST_F(AppShell, ToolbarHasOpenSaveSeparatorDictionaryWithTheirTips) {
@@ -173,10 +185,24 @@ TEST_F(AppShell, ThanksOnTheMenuBarRunsOnOneClickAndShowsItsPromptWhilePressed) 
     ASSERT_FALSE(rect.IsEmpty());
     wxUIActionSimulator sim;
     sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    // On Windows a press on the menu bar enters the system's menu loop, which
+    // returns only after the release; that loop still serves timers, so the
+    // button is released from one, once the prompt shows or after 2 s.
+    std::string promptWhilePressed;
+    bool released = false;
+    int ticks = 0;
+    wxTimer release;
+    release.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        promptWhilePressed = StatusText();
+        if (promptWhilePressed != "Благодарность за полезные замечания и советы" && ++ticks < 40) return;
+        release.Stop();
+        sim.MouseUp();
+        released = true;
+    });
+    release.Start(50);
     sim.MouseDown();
-    EXPECT_TRUE(WaitFor("the thanks prompt in the status bar",
-                        [&] { return StatusText() == "Благодарность за полезные замечания и советы"; }));
-    sim.MouseUp();
+    ASSERT_TRUE(WaitFor("the release of the button", [&] { return released; }));
+    EXPECT_EQ(promptWhilePressed, "Благодарность за полезные замечания и советы");
     EXPECT_TRUE(WaitFor("a help request", [&] { return !help.requests.empty(); }));
     EXPECT_EQ(help.requests, std::vector<std::string>{"thanks.htm"});
     EXPECT_TRUE(WaitFor("the idle prompt in the status bar", [&] { return StatusText() == kIdle; }));
