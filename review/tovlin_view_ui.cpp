@@ -202,7 +202,7 @@ void CTovlinView::OnFileSave() {
     }
     try {
         wxBusyCursor busy;
-        std::unique_ptr<ByteSink> sink = m_openReport(std::string(m_strReportPath.fn_str()));
+        std::unique_ptr<ByteSink> sink = m_openReport(PathBytes(m_strReportPath));
         WriteReport(m_errors, *sink);
         sink->Close();
     } catch (const std::exception&) {
