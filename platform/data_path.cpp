@@ -53,7 +53,8 @@ std::string Join(const std::string& folder, const std::string& name) {
     return IsSeparator(folder.back()) ? folder + name : folder + kSeparator + name;
 }
 
-bool IsAbsolute(const std::string& path) {
+// Used by the POSIX data folder only.
+[[maybe_unused]] bool IsAbsolute(const std::string& path) {
 #ifdef _WIN32
     return path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
 #else
