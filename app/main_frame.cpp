@@ -203,7 +203,7 @@ void CMainFrame::ShowHelpContents() { m_pHelp->ShowContents(this); }
 bool CMainFrame::CanOpenFile() {
     if (!m_pDoc || IsBeingDeleted() || IsCommandDisabled(wxID_OPEN)) return false;
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(top, wxDialog); dialog && dialog->IsModal()) return false;
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) return false;
     return true;
 }
 
