@@ -162,11 +162,12 @@ bool FileSource::Open(const std::string& path, bool nonBlocking) {
         Close();
         ThrowErrno("cannot read", path, EISDIR);
     }
-    if (S_ISREG(st.st_mode)) m_length = static_cast<std::uint64_t>(st.st_size);
+    m_regular = S_ISREG(st.st_mode);
+    if (m_regular) m_length = static_cast<std::uint64_t>(st.st_size);
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    return S_ISREG(st.st_mode);
+    return m_regular;
 }
 
 FileSource::~FileSource() { Close(); }
