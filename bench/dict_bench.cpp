@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -168,10 +169,12 @@ private:
         const long rssBefore = StatusKb("VmRSS");
         ResetPeak();
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         wxTEST_DIALOG(Press(*dlg, CDictionaryDlg::IDC_IMPORT),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(kindsPath)));
         dlg->Update();
         const double import = Seconds(Clock::now() - start);
+        const double importCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const long peak = StatusKb("VmHWM") - rssBefore;
         const int imported = empty.GetCount();
         dlg->Destroy();
@@ -183,7 +186,7 @@ private:
         std::printf("  type-ahead, no match %6.3f s (median of %d)\n", Median(typeAhead), runs);
         for (const auto& [rows, seconds] : removals) std::printf("  delete %6ld rows     %7.3f s\n", rows, seconds);
         std::printf("import of %s (%.1f MB): %d kinds\n", kindsPath.c_str(), fileBytes / 1048576.0, imported);
-        std::printf("  time                %7.3f s (goal under 2 s)\n", import);
+        std::printf("  time                %7.3f s, %.3f s of processor time (goal under 2 s)\n", import, importCpu);
         std::printf("  memory at its peak  %7.1f MB above the start, %.2f x the file (goal under 4 x)\n", peak / 1024.0,
                     peak * 1024.0 / static_cast<double>(fileBytes));
         std::fflush(stdout);
