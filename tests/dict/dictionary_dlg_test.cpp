@@ -220,7 +220,7 @@ TEST_F(DictionaryDialog, StartsWithTheDictionaryAndItsTexts) {
     // Tab order: the list, the new entry, then the buttons as listed.
     std::vector<int> order;
     for (wxWindow* child : dlg->GetChildren())
-        if (!wxDynamicCast(child, wxStaticText)) order.push_back(child->GetId());
+        if (!dynamic_cast<wxStaticText*>(child)) order.push_back(child->GetId());
     EXPECT_EQ(order, (std::vector<int>{Dlg::IDC_LIST, Dlg::IDC_NEW_ENTRY, Dlg::IDC_ADD, Dlg::IDC_IMPORT,
                                        Dlg::IDC_DELETE, Dlg::IDC_CLEAR, wxID_OK, wxID_CANCEL}));
 }
