@@ -94,6 +94,16 @@ TEST_F(AppLocale, FileDialogOfFileOpenIsRussian) {
         EXPECT_FALSE(Has(texts, english)) << english << ": " << Joined(texts);
 }
 
+TEST_F(AppLocale, FileDialogOfSaveAsIsRussian) {
+    OpenWindow();
+    const auto texts = TextsOfModalDialog([this] { Command(wxID_SAVEAS); });
+    EXPECT_TRUE(Has(texts, "Имя:")) << Joined(texts);
+    EXPECT_TRUE(Has(texts, "Сохранить")) << Joined(texts);
+    EXPECT_TRUE(Has(texts, "Отменить") || Has(texts, "Отмена")) << Joined(texts);
+    for (const char* english : {"Name:", "Save", "Cancel", "Other Locations"})
+        EXPECT_FALSE(Has(texts, english)) << english << ": " << Joined(texts);
+}
+
 TEST_F(AppLocale, HelpWindowIsRussian) {
     MessageCapture recorder;
     CHelpBook book(wxString::FromUTF8(TOVLIN_HELP_BOOK));
