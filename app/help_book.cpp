@@ -12,12 +12,9 @@
 #include <wx/mstream.h>
 #include <wx/strconv.h>
 
-#ifdef __WXGTK__
-#include <dlfcn.h>  // dlsym
-#endif
-
 #include "platform/data_path.h"
 #include "platform/message_box.h"
+#include "platform/window_group_ui.h"
 
 namespace tovlin {
 
@@ -48,25 +45,6 @@ public:
     }
 };
 
-#ifdef __WXGTK__
-// The GTK calls that give a window a window group of its own, looked up in
-// the GTK library that wxWidgets has already loaded: the build needs no GTK
-// headers of its own.
-void PutInOwnWindowGroup(wxWindow* window) {
-    using GroupNew = void* (*)();
-    using GroupAdd = void (*)(void* group, void* window);
-    using Unref = void (*)(void* object);
-    static const auto groupNew = reinterpret_cast<GroupNew>(::dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-    static const auto groupAdd = reinterpret_cast<GroupAdd>(::dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-    static const auto unref = reinterpret_cast<Unref>(::dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!groupNew || !groupAdd || !unref || !window->GetHandle()) return;
-    void* group = groupNew();
-    groupAdd(group, window->GetHandle());
-    // The window holds the group from now on.
-    unref(group);
-}
-#endif
-
 // The help window stands apart from the program's modal dialogs, as the
 // system's help viewer does. wx's own help frame, opened over a modal dialog
 // (F1 there), takes the input grab and runs an event loop of its own until it
@@ -92,9 +70,7 @@ protected:
         frame->SetTitleFormat(m_titleFormat);
         frame->Create(GetParentWindow(), wxID_HTML_HELPFRAME, wxString(), m_FrameStyle, m_Config, m_ConfigRoot);
         frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
-#ifdef __WXGTK__
         PutInOwnWindowGroup(frame);
-#endif
         m_helpFrame = frame;
         return frame;
     }

@@ -1,10 +1,13 @@
 #include "app/main_frame.h"
 
+#include <set>
+
 #include <wx/accel.h>
 #include <wx/cshelp.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -56,6 +59,18 @@ bool IsRoutedCommand(const wxEvent& event) {
 
 }  // namespace
 
+// The modal dialogs open now, message boxes and file dialogs included: while
+// one is open, the main window takes no command, and so no dropped file.
+struct CMainFrame::ModalDialogs : wxModalDialogHook {
+    ModalDialogs() { Register(); }
+    int Enter(wxDialog* dialog) override {
+        open.insert(dialog);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override { open.erase(dialog); }
+    std::set<wxDialog*> open;
+};
+
 CMainFrame* GetMainFrame() { return g_mainFrame; }
 
 wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
@@ -84,6 +99,7 @@ CMainFrame::CMainFrame(std::unique_ptr<CTovlinDoc> doc, wxEvtHandler* appCommand
     CreateAccelerators();
     // Files dropped anywhere on the window, the error list included.
     SetDropTarget(new CExportDropTarget(*this));
+    m_pModalDialogs = std::make_unique<ModalDialogs>();
     m_pDialogHelpKey = std::make_unique<DialogHelpKey>(*this);
     wxEvtHandler::AddFilter(m_pDialogHelpKey.get());
 }
@@ -201,10 +217,7 @@ bool CMainFrame::IsCommandDisabled(int id) {
 void CMainFrame::ShowHelpContents() { m_pHelp->ShowContents(this); }
 
 bool CMainFrame::CanOpenFile() {
-    if (!m_pDoc || IsBeingDeleted() || IsCommandDisabled(wxID_OPEN)) return false;
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = wxDynamicCast(top, wxDialog); dialog && dialog->IsModal()) return false;
-    return true;
+    return m_pDoc && !IsBeingDeleted() && m_pModalDialogs->open.empty() && !IsCommandDisabled(wxID_OPEN);
 }
 
 void CMainFrame::OpenFileLater(const wxString& path) {

@@ -89,6 +89,8 @@ private:
     std::unique_ptr<CHelpBook> m_pHelp;
     std::unique_ptr<CMenuBarCommand> m_pThanks;
     std::unique_ptr<wxEventFilter> m_pDialogHelpKey;
+    struct ModalDialogs;
+    std::unique_ptr<ModalDialogs> m_pModalDialogs;
     wxContextHelp* m_pContextHelp = nullptr;
 
     wxDECLARE_EVENT_TABLE();

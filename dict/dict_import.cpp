@@ -1,7 +1,8 @@
 #include "dict/dict_import.h"
 
+#include <cstring>
 #include <functional>
-#include <unordered_set>
+#include <stdexcept>
 
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
@@ -12,74 +13,158 @@ namespace tovlin {
 
 namespace {
 
-// What a kept line is taken to cost besides its bytes: its string object and
-// its place in the set of lines seen.
-constexpr std::uint64_t kBytesPerLine = 96;
-constexpr std::uint64_t kMemoryPerFileByte = 4;
-constexpr std::uint64_t kMemoryAnyFile = 16u << 20;
+// Normalizes s[from, end) in place; what follows `from` is one line.
+void NormalizeTail(std::string& s, std::size_t from) {
+    // dict.dat keeps an entry only up to its first NUL; cut here, or the entry
+    // would change (and might double another) the next time it is loaded.
+    std::size_t end = s.find('\0', from);
+    if (end == std::string::npos) end = s.size();
+    while (end > from && s[end - 1] == ' ') --end;
+    std::size_t begin = from;
+    while (begin < end && s[begin] == ' ') ++begin;
+    std::size_t out = from;
+    for (std::size_t i = begin; i < end; ++i) {
+        const char c = s[i];
+        if (c == ' ' && out > from && s[out - 1] == ' ') continue;
+        s[out++] = static_cast<char>(UpperAnsi(static_cast<unsigned char>(c)));
+    }
+    s.resize(out);
+}
 
-// The lines kept so far, told apart through their position in `lines`, whose
-// strings may move as it grows.
-struct LineHash {
-    const std::vector<std::string>* lines;
-    std::size_t operator()(std::size_t i) const { return std::hash<std::string>{}((*lines)[i]); }
-};
-struct LineEqual {
-    const std::vector<std::string>* lines;
-    bool operator()(std::size_t a, std::size_t b) const { return (*lines)[a] == (*lines)[b]; }
+/// The distinct lines of a buffer of LF-ended lines, found by where they
+/// start: open addressing with linear probing, 8 bits of each line's hash
+/// (0 when free) beside its start, at most half full.
+class LineSet {
+public:
+    explicit LineSet(const std::string& text) : m_text(text), m_tags(16, 0), m_starts(16) {}
+
+    /// Remembers the line that starts at `at` and runs to the end of the
+    /// text, unless an equal line is known; returns whether it was new.
+    bool Insert(std::size_t at) {
+        if (at > UINT32_MAX) throw IoError("an import file too large");
+        if ((m_count + 1) * 2 > m_tags.size()) Grow();
+        const std::string_view line = std::string_view(m_text).substr(at);
+        const std::size_t hash = std::hash<std::string_view>{}(line);
+        const std::size_t slot = Find(line, hash);
+        if (m_tags[slot] != 0) return false;
+        m_tags[slot] = Tag(hash);
+        m_starts[slot] = static_cast<std::uint32_t>(at);
+        ++m_count;
+        return true;
+    }
+
+    std::size_t MemoryBytes() const { return m_tags.size() * (sizeof(std::uint8_t) + sizeof(std::uint32_t)); }
+
+private:
+    static std::uint8_t Tag(std::size_t hash) {
+        const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::uint8_t>(1 + (mixed >> 56) % 255);
+    }
+
+    // A known line, which ends at its LF.
+    std::string_view Known(std::uint32_t start) const {
+        const std::string_view rest = std::string_view(m_text).substr(start);
+        return rest.substr(0, rest.find('\n'));
+    }
+
+    std::size_t Find(std::string_view line, std::size_t hash) const {
+        const std::size_t mask = m_tags.size() - 1;
+        const std::uint8_t tag = Tag(hash);
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            if (m_tags[slot] == 0 || (m_tags[slot] == tag && Known(m_starts[slot]) == line)) return slot;
+        }
+    }
+
+    void Grow() {
+        std::vector<std::uint8_t> tags(m_tags.size() * 2, 0);
+        std::vector<std::uint32_t> starts(m_tags.size() * 2);
+        tags.swap(m_tags);
+        starts.swap(m_starts);
+        for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (tags[i] == 0) continue;
+            const std::string_view line = Known(starts[i]);
+            const std::size_t slot = Find(line, std::hash<std::string_view>{}(line));
+            m_tags[slot] = tags[i];
+            m_starts[slot] = starts[i];
+        }
+    }
+
+    const std::string& m_text;
+    std::vector<std::uint8_t> m_tags;
+    std::vector<std::uint32_t> m_starts;
+    std::size_t m_count = 0;
 };
 
 }  // namespace
 
-std::string NormalizeImportLine(std::string line) {
-    // dict.dat keeps an entry only up to its first NUL; cut here, or the entry
-    // would change (and might double another) the next time it is loaded.
-    if (const auto nul = line.find('\0'); nul != std::string::npos) line.resize(nul);
-    TrimSpaces(line);
-    MakeUpper1251(line);
-    std::string out;
-    out.reserve(line.size());
-    for (char c : line) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += c;
-    }
+ImportedLines::ImportedLines(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) Append(line);
+}
+
+void ImportedLines::Append(std::string_view line) {
+    if (line.find('\n') != std::string_view::npos) throw std::invalid_argument("an imported line holds LF");
+    m_text.append(line);
+    m_text += '\n';
+    ++m_count;
+}
+
+std::vector<std::string> ImportedLines::Lines() const {
+    std::vector<std::string> out;
+    out.reserve(m_count);
+    ForEach([&](std::string_view line) { out.emplace_back(line); });
     return out;
 }
 
-std::vector<std::string> ReadImportFile(const std::string& path, ImportEncoding encoding) {
-    FileSource file(path);
-    return ReadImportLines(file, encoding);
+std::string NormalizeImportLine(std::string line) {
+    NormalizeTail(line, 0);
+    return line;
 }
 
-std::vector<std::string> ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize) {
+ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize,
+                              std::uint64_t memoryAnyFile) {
+    ImportedLines lines;
+    std::string& text = lines.m_text;
+    LineSet seen(text);
     LineReader reader(source, bufferSize);
-    std::vector<std::string> lines;
-    std::unordered_set<std::size_t, LineHash, LineEqual> seen(16, LineHash{&lines}, LineEqual{&lines});
-    std::uint64_t charged = 0;
     std::string_view line;
     while (reader.Next(line)) {
-        std::string s(line);
-        if (encoding == ImportEncoding::Dos) OemToAnsiInPlace(s);
-        lines.push_back(NormalizeImportLine(std::move(s)));
-        if (!seen.insert(lines.size() - 1).second) {
-            lines.pop_back();
+        const std::size_t at = text.size();
+        text.append(line);
+        if (encoding == ImportEncoding::Dos) OemToAnsiInPlace(text.data() + at, line.size());
+        NormalizeTail(text, at);
+        if (!seen.Insert(at)) {
+            text.resize(at);
             continue;
         }
+        text += '\n';
+        ++lines.m_count;
         // Only distinct lines are kept, and only as many as the file's size
         // allows: a small file must not take unbounded memory.
-        charged += kBytesPerLine + lines.back().size();
-        if (charged > kMemoryAnyFile && (charged - kMemoryAnyFile) / kMemoryPerFileByte > reader.Position())
+        const std::uint64_t used = text.capacity() + seen.MemoryBytes();
+        if (used > memoryAnyFile && (used - memoryAnyFile) / kImportMemoryPerFileByte > reader.Position())
             throw IoError("more distinct lines than memory allows for a file of this size");
     }
     return lines;
 }
 
-bool AddImportedLines(CStringDict& dict, const std::vector<std::string>& lines) {
-    bool added = false;
-    for (const auto& line : lines) {
-        if (dict.IsNew(line) && dict.Add(line)) added = true;
+ImportedLines ReadImportFile(const std::string& path, ImportEncoding encoding) {
+    FileSource file(path);
+    return ReadImportLines(file, encoding);
+}
+
+bool AddImportedLines(CStringDict& dict, const ImportedLines& lines) {
+    const int before = dict.GetCount();
+    try {
+        dict.Reserve(lines.Count(), lines.Bytes());
+        lines.ForEach([&](std::string_view line) {
+            if (dict.IsNew(line)) dict.Add(std::string(line));
+        });
+    } catch (...) {
+        // All or nothing: memory running out half way adds no line.
+        while (dict.GetCount() > before) dict.RemoveAt(dict.GetCount() - 1);
+        throw;
     }
-    return added;
+    return dict.GetCount() > before;
 }
 
 }  // namespace tovlin

@@ -2,7 +2,9 @@
 /// Import of document kinds from a text file, one kind per line.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovlin {
@@ -12,23 +14,68 @@ class CStringDict;
 
 enum class ImportEncoding { Dos, Windows };
 
+/// The memory that reading an import file may take: this many times the
+/// bytes read so far, and this much besides.
+inline constexpr std::uint64_t kImportMemoryPerFileByte = 4;
+inline constexpr std::uint64_t kImportMemoryAnyFile = 16u << 20;
+
+/// Lines of an import file, in order, kept together in one buffer: a line
+/// costs its bytes and one more.
+class ImportedLines {
+public:
+    ImportedLines() = default;
+    /// The given lines, in order (each as Append takes it).
+    ImportedLines(const std::vector<std::string>& lines);  // NOLINT: tables of cases read better without the type
+
+    /// Adds a line at the end. A line never holds LF, which ends it in the
+    /// file; one that does is refused with std::invalid_argument.
+    void Append(std::string_view line);
+
+    std::size_t Count() const { return m_count; }
+    /// Bytes of all lines, without their ends.
+    std::size_t Bytes() const { return m_text.size() - m_count; }
+
+    /// Calls `f(std::string_view)` for each line, in order.
+    template <class F>
+    void ForEach(F&& f) const {
+        std::string_view rest = m_text;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            f(rest.substr(0, end));
+            rest.remove_prefix(end + 1);
+        }
+    }
+
+    /// The lines as strings, for comparisons.
+    std::vector<std::string> Lines() const;
+
+private:
+    friend ImportedLines ReadImportLines(ByteSource&, ImportEncoding, std::size_t, std::uint64_t);
+
+    std::string m_text;  // each line followed by LF
+    std::size_t m_count = 0;
+};
+
 /// Cuts the line at its first NUL, trims spaces at both ends, upper-cases
 /// (1251) and collapses every run of inner spaces into one. Tabs and other
 /// control bytes stay.
 std::string NormalizeImportLine(std::string line);
 
-/// Reads the whole file as text lines, converted from 866 when `encoding` is
-/// Dos, each normalized; returns each distinct line once, in the order of its
-/// first occurrence (a repeat could never be added). Throws IoError, also
-/// when the distinct lines would take more memory than 4 × the file's size
-/// plus 16 MiB; nothing is returned then.
-std::vector<std::string> ReadImportFile(const std::string& path, ImportEncoding encoding);
-/// The same from any source of bytes, read `bufferSize` bytes at a time.
-std::vector<std::string> ReadImportLines(ByteSource& source, ImportEncoding encoding,
-                                         std::size_t bufferSize = 256 * 1024);
+/// Reads every text line of `source`, `bufferSize` bytes at a time,
+/// converted from 866 when `encoding` is Dos, each normalized; keeps each
+/// distinct line once, in the order of its first occurrence (a repeat could
+/// never be added). Throws IoError, also when the lines kept would take more
+/// memory than kImportMemoryPerFileByte times the bytes read plus
+/// `memoryAnyFile`; nothing is returned then.
+ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize = 256 * 1024,
+                              std::uint64_t memoryAnyFile = kImportMemoryAnyFile);
+
+/// Reads the file at `path` (a pipe too, which may wait for its writer) as
+/// ReadImportLines does. Throws IoError.
+ImportedLines ReadImportFile(const std::string& path, ImportEncoding encoding);
 
 /// Adds each line that the dictionary does not hold yet, in order. Returns
-/// whether anything was added.
-bool AddImportedLines(CStringDict& dict, const std::vector<std::string>& lines);
+/// whether anything was added. Adds nothing when it throws.
+bool AddImportedLines(CStringDict& dict, const ImportedLines& lines);
 
 }  // namespace tovlin

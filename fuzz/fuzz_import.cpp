@@ -38,7 +38,7 @@ std::vector<std::string> ExpectedLines(std::string_view input, bool dos) {
 std::vector<std::string> Import(std::string_view bytes, tovlin::ImportEncoding encoding, std::size_t chunk) {
     // A small buffer puts line ends across refills, and keeps each run cheap.
     tovlin::MemorySource source(bytes, chunk);
-    return tovlin::ReadImportLines(source, encoding, 64);
+    return tovlin::ReadImportLines(source, encoding, 64).Lines();
 }
 
 void CheckNormalized(const std::vector<std::string>& lines) {

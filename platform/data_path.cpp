@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <direct.h>  // _mkdir
-#include <shlobj.h>  // SHGetFolderPathA
-#include <sys/stat.h>
 #include <windows.h>
+
+#include <direct.h>  // _wmkdir
+#include <shlobj.h>  // SHGetFolderPathW
+
+#include "platform/win_unicode.h"
 #else
 #include <pwd.h>       // getpwuid
 #include <sys/stat.h>  // stat, mkdir
@@ -53,14 +55,9 @@ std::string Join(const std::string& folder, const std::string& name) {
     return IsSeparator(folder.back()) ? folder + name : folder + kSeparator + name;
 }
 
-// Used by the POSIX data folder only.
-[[maybe_unused]] bool IsAbsolute(const std::string& path) {
-#ifdef _WIN32
-    return path.size() >= 3 && path[1] == ':' && IsSeparator(path[2]);
-#else
-    return !path.empty() && path.front() == '/';
+#ifndef _WIN32
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 #endif
-}
 
 }  // namespace
 
@@ -68,8 +65,11 @@ std::string DataPathCalls::ExecutablePath() const { return tovlin::ExecutablePat
 
 bool DataPathCalls::CanWrite(const std::string& folder) const {
 #ifdef _WIN32
-    const std::string probe = Join(folder, "tovlin-write-test-" + std::to_string(::GetCurrentProcessId()) + ".tmp");
-    HANDLE h = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    // Paths are UTF-8 in the program; the wide calls take any name.
+    std::wstring probe;
+    if (!WidenUtf8(Join(folder, "tovlin-write-test-" + std::to_string(::GetCurrentProcessId()) + ".tmp"), probe))
+        return false;
+    HANDLE h = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(h);
@@ -80,8 +80,13 @@ bool DataPathCalls::CanWrite(const std::string& folder) const {
 }
 
 bool DataPathCalls::Exists(const std::string& path) const {
+#ifdef _WIN32
+    std::wstring wide;
+    return WidenUtf8(path, wide) && ::GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+#endif
 }
 
 std::optional<std::string> DataPathCalls::Env(const char* name) const {
@@ -92,9 +97,9 @@ std::optional<std::string> DataPathCalls::Env(const char* name) const {
 
 std::string DataPathCalls::SystemUserFolder() const {
 #ifdef _WIN32
-    char buf[MAX_PATH];
-    if (::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK) return {};
-    return buf;
+    wchar_t buf[MAX_PATH];
+    if (::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK) return {};
+    return NarrowToUtf8(buf);
 #else
     const passwd* pw = ::getpwuid(::getuid());
     return pw && pw->pw_dir ? std::string(pw->pw_dir) : std::string();
@@ -157,12 +162,17 @@ std::string FindProgramFile(const std::string& fileName, const DataPathCalls& ca
 bool MakeFoldersFor(const std::string& filePath) {
     const std::string folder = FolderOf(filePath);
     if (folder.empty()) return true;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) return (st.st_mode & S_IFMT) == S_IFDIR;
-    if (!MakeFoldersFor(folder)) return false;
 #ifdef _WIN32
-    const int made = ::_mkdir(folder.c_str());
+    std::wstring wide;
+    if (!WidenUtf8(folder, wide)) return false;
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!MakeFoldersFor(folder)) return false;
+    const int made = ::_wmkdir(wide.c_str());
 #else
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!MakeFoldersFor(folder)) return false;
     const int made = ::mkdir(folder.c_str(), 0700);
 #endif
     return made == 0 || errno == EEXIST;

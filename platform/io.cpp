@@ -131,8 +131,9 @@ bool FileSource::Open(const std::string& path, bool nonBlocking) {
         Close();
         ThrowErrno("cannot read", path, EISDIR);
     }
-    if (st.regular) m_length = st.size;
-    return st.regular;
+    m_regular = st.regular;
+    if (m_regular) m_length = st.size;
+    return m_regular;
 }
 
 FileSource::~FileSource() { Close(); }

@@ -107,6 +107,9 @@ public:
     std::size_t Read(char* buf, std::size_t size) override;
     /// Length in bytes at the time of opening (0 for pipes and devices).
     std::uint64_t Length() const override { return m_length; }
+    /// Whether it is a regular file, not a pipe, a device or a socket, which
+    /// may never end.
+    bool IsRegular() const { return m_regular; }
     void Close();
 
 private:
@@ -117,6 +120,7 @@ private:
     std::uint64_t m_length = 0;
     WaitHandler m_onWait;
     bool m_polled = false;  // reads wait through poll(), never in read()
+    bool m_regular = false;
 };
 
 /// Bytes held in memory; `chunk` limits each read, to exercise buffer edges.

@@ -31,7 +31,7 @@ const unsigned char kAnimationGif[] = {
 // toolbar above or left of wx's client area moves the corner up or left.
 wxPoint ClientAreaOrigin(wxWindow* owner) {
     wxPoint origin = owner->ClientToScreen(wxPoint(0, 0));
-    auto* frame = wxDynamicCast(owner, wxFrame);
+    auto* frame = dynamic_cast<wxFrame*>(owner);
     wxToolBar* tools = frame ? frame->GetToolBar() : nullptr;
     if (tools && tools->IsShown()) {
         const wxPoint at = tools->GetScreenPosition();

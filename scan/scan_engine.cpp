@@ -92,10 +92,7 @@ void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
 
 }  // namespace
 
-RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail) {
-    m_dict.reserve(static_cast<std::size_t>(dict.GetCount()));
-    for (const auto& e : dict.Entries()) m_dict.insert(e);
-}
+RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail), m_dict(&dict) {}
 
 void RecordScanner::Reset() {
     m_hasLines = false;
@@ -196,7 +193,7 @@ bool RecordScanner::IsFault() {
     for (std::size_t k = 0; k < m_kindCount; ++k) {
         m_scratch = m_kinds[k];
         MakeUpper1251(m_scratch);
-        if (m_dict.find(m_scratch) == m_dict.end()) return false;
+        if (m_dict->IsNew(m_scratch)) return false;
         m_padded += ' ';
         m_padded += m_scratch;
         m_padded += ' ';

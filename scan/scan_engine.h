@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "scan/doc_record.h"
@@ -97,7 +96,7 @@ private:
     void OnTitleClosed();
 
     RecordDetail m_detail;
-    std::unordered_set<std::string_view> m_dict;  // views of the dictionary's entries
+    const CStringDict* m_dict;
 
     bool m_hasLines = false;
     // The record is known not to be faulty before it ends; nothing more of it

@@ -65,7 +65,10 @@ bool CTovlinDoc::CanCloseFrame() {
     return !m_bScanning;
 }
 
-void CTovlinDoc::OnDictionary() {}
+void CTovlinDoc::OnDictionary() {
+    // dict.dat is written when the document goes, at the end of the run.
+    if (m_dict.EditInDialog("Словарь видов документов", "Виды документов")) m_bDictChanged = true;
+}
 
 void CTovlinDoc::OnFileOpenCommand(wxCommandEvent&) { OnFileOpen(); }
 

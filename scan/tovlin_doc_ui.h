@@ -74,8 +74,9 @@ public:
     /// rows found meanwhile and runs the idle processing. Used by the pump,
     /// inside a long record and while the export has no input.
     void DispatchWaitingMessages();
-    /// The dictionary command. Its editor dialog is not built yet: it does
-    /// nothing so far.
+    /// The dictionary command: edits a copy of the dictionary in its dialog
+    /// and takes it over on OK after a change, to be written at the end of
+    /// the run.
     void OnDictionary();
 
     /// The scan reports the position and the document count to the progress

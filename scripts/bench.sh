@@ -87,3 +87,24 @@ echo
 echo "== the window's scan (under Xvfb)"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
   "$(realpath "$dict")" "$(realpath "$export_file")" "$(realpath "$faulty_file")"
+
+# The dictionary: an import of a million distinct kinds (about 19 MB) through
+# tovlin-check --kinds, then the editor dialog with 100,000 entries and the
+# same import through its "Из файла" button.
+kinds_file=$data/kinds_1m.txt
+if [ ! -s "$kinds_file" ]; then
+  "$build/bench/tovlin-make-kinds" "$kinds_file" 1000000
+fi
+empty_dict=$data/empty_dict.dat
+printf '\0\0\0\0' >"$empty_dict"
+printf '$$\r\n' >"$data/one_record.txt"
+kinds_bytes=$(stat -c %s "$kinds_file")
+echo
+echo "== the dictionary"
+/usr/bin/time -f '%e %M' -o "$data/kinds_time.txt" \
+  "$build/tovlin-check" --quiet --dict "$empty_dict" --kinds "$kinds_file" "$data/one_record.txt" 2>/dev/null || true
+read -r kinds_s kinds_kb <"$data/kinds_time.txt"
+echo "tovlin-check --kinds, 1,000,000 kinds ($(echo "scale=1; $kinds_bytes / 1048576" | bc) MB): $kinds_s s," \
+  "peak resident memory $((kinds_kb / 1024)) MB = $(echo "scale=2; $kinds_kb * 1024 / $kinds_bytes" | bc) x the file" \
+  "(goals: under 2 s, under 4 x)"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/dict_bench" "$(realpath "$kinds_file")"

@@ -33,7 +33,7 @@ if [ "${1:-}" != "--inside" ]; then
   python3 - "$shots" <<'EOF'
 import struct, sys
 shots = sys.argv[1]
-# The synthetic dictionary, plus kinds long enough to be cut off in the
+# The synthetic dictionary, after two kinds long enough to be cut off in the
 # editor's list, where the title tip then shows them whole.
 data = open(shots + '/synthetic.dat', 'rb').read()
 count = struct.unpack_from('<I', data)[0]
@@ -42,9 +42,9 @@ for _ in range(count):
     n = data[pos]
     entries.append(data[pos + 1:pos + 1 + n])
     pos += 1 + n
-for kind in ('ПОСТАНОВЛЕНИЕ ПРЕЗИДИУМА ВЕРХОВНОГО СОВЕТА РОССИЙСКОЙ ФЕДЕРАЦИИ',
-             'ИНФОРМАЦИОННОЕ ПИСЬМО ПРЕЗИДИУМА ВЫСШЕГО АРБИТРАЖНОГО СУДА'):
-    entries.append(kind.encode('cp1251'))
+entries[:0] = [kind.encode('cp1251') for kind in (
+    'ПОСТАНОВЛЕНИЕ ПРЕЗИДИУМА ВЕРХОВНОГО СОВЕТА РОССИЙСКОЙ ФЕДЕРАЦИИ',
+    'ИНФОРМАЦИОННОЕ ПИСЬМО ПРЕЗИДИУМА ВЫСШЕГО АРБИТРАЖНОГО СУДА')]
 out = struct.pack('<I', len(entries)) + b''.join(bytes([len(e)]) + e for e in entries)
 open(shots + '/bin/dict.dat', 'wb').write(out)
 # A long export of small records for the progress dialog: the scan of it
@@ -71,16 +71,26 @@ pid=
 
 log() { echo "screenshots: $*" >&2; }
 
-# wait_window PATTERN [SECONDS]: the id of the visible window whose name
-# matches PATTERN, once there is one; fails after SECONDS (default 10).
+# wait_window PATTERN [SECONDS]: the id of the visible window whose title
+# matches PATTERN (an extended regular expression), once there is one; fails
+# after SECONDS (default 10). The title is the one the window manager shows
+# (_NET_WM_NAME): the older WM_NAME may still hold a dialog's first caption.
 wait_window() {
-  local until=$((SECONDS + ${2:-10})) id
+  local until=$((SECONDS + ${2:-10})) id= w
   while [ "$SECONDS" -lt "$until" ]; do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1 || true)
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      xdotool getwindowname "$w" 2>/dev/null | grep -qE "$1" && id=$w
+    done
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
   return 1
+}
+
+# origin ID: "X Y" of the window's own area (without the window manager's
+# frame) on the screen.
+origin() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
 }
 
 # frame ID: "X Y W H" of the window with its window manager frame: the
@@ -178,17 +188,21 @@ else
 fi
 sleep 0.3
 
-# The dictionary editor, from its toolbar button (the third), with the
-# mouse over a kind too long for its column.
-read -r mx my _ < <(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+# The dictionary editor, from its toolbar button (the third), with the mouse
+# resting on the first kind, too long for its column: the title tip shows it
+# whole. The places are those of this layout (font, toolbar, dialog units).
+read -r mx my < <(origin "$main")
 xdotool windowactivate --sync "$main"
 xdotool mousemove $((mx + 111)) $((my + 45)) click 1
 if dict=$(wait_window '^Словарь видов документов$' 5); then
   sleep 0.5
-  # The long kinds are the last rows; the mouse rests on the last one.
-  xdotool windowactivate --sync "$dict" key End
-  shot dictionary "$dict"
-  xdotool windowactivate --sync "$dict" key Escape
+  read -r dx dy < <(origin "$dict")
+  xdotool mousemove $((dx + 150)) $((dy + 70))
+  sleep 0.2
+  xdotool mousemove $((dx + 160)) $((dy + 71))
+  sleep 0.8
+  shot dictionary "$main" "$dict"
+  xdotool key Escape
 else
   missing+=("dictionary editor")
 fi

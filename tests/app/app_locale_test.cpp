@@ -94,6 +94,16 @@ TEST_F(AppLocale, FileDialogOfFileOpenIsRussian) {
         EXPECT_FALSE(Has(texts, english)) << english << ": " << Joined(texts);
 }
 
+TEST_F(AppLocale, FileDialogOfSaveAsIsRussian) {
+    OpenWindow();
+    const auto texts = TextsOfModalDialog([this] { Command(wxID_SAVEAS); });
+    EXPECT_TRUE(Has(texts, "Имя:")) << Joined(texts);
+    EXPECT_TRUE(Has(texts, "Сохранить")) << Joined(texts);
+    EXPECT_TRUE(Has(texts, "Отменить") || Has(texts, "Отмена")) << Joined(texts);
+    for (const char* english : {"Name:", "Save", "Cancel", "Other Locations"})
+        EXPECT_FALSE(Has(texts, english)) << english << ": " << Joined(texts);
+}
+
 TEST_F(AppLocale, HelpWindowIsRussian) {
     MessageCapture recorder;
     CHelpBook book(wxString::FromUTF8(TOVLIN_HELP_BOOK));
@@ -104,13 +114,13 @@ TEST_F(AppLocale, HelpWindowIsRussian) {
     wxFrame* help = controller->GetFrame();
     ASSERT_TRUE(WaitFor("the help window to show", [&] { return help->IsShownOnScreen(); }));
 
-    auto* tabs = wxDynamicCast(help->FindWindow(wxID_HTML_NOTEBOOK), wxNotebook);
+    auto* tabs = dynamic_cast<wxNotebook*>(help->FindWindow(wxID_HTML_NOTEBOOK));
     ASSERT_NE(tabs, nullptr);
     std::vector<std::string> pages;
     for (size_t i = 0; i < tabs->GetPageCount(); ++i) pages.push_back(tabs->GetPageText(i).utf8_string());
     EXPECT_EQ(pages, (std::vector<std::string>{"Содержание", "Индекс", "Поиск"}));
 
-    auto* bookmarks = wxDynamicCast(help->FindWindow(wxID_HTML_BOOKMARKSLIST), wxComboBox);
+    auto* bookmarks = dynamic_cast<wxComboBox*>(help->FindWindow(wxID_HTML_BOOKMARKSLIST));
     ASSERT_NE(bookmarks, nullptr);
     EXPECT_EQ(bookmarks->GetValue().utf8_string(), "(закладки)");
 

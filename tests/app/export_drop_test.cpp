@@ -13,6 +13,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "tests/support/gtk_texts.h"
 #include "tests/support/test_text.h"
 
 namespace tovlin::test {
@@ -40,10 +41,19 @@ public:
         m_to = to;
         m_result = wxDragError;
         m_done = false;
+        m_pressed = false;
         EXPECT_TRUE(WaitFor("the source window to show", [this] { return m_panel->IsShownOnScreen(); }));
         wxUIActionSimulator sim;
-        sim.MouseMove(m_panel->GetScreenPosition() + wxPoint(50, 50));
-        sim.MouseDown();
+        // The window may take a moment before it answers the mouse; a press
+        // that went nowhere is released and made again.
+        for (int attempt = 0; attempt < 3 && !m_pressed; ++attempt) {
+            sim.MouseMove(m_panel->GetScreenPosition() + wxPoint(50 + attempt, 50));
+            Flush();
+            sim.MouseDown();
+            if (!WaitFor(
+                    "the press on the source", [this] { return m_pressed; }, 2000))
+                sim.MouseUp();
+        }
         EXPECT_TRUE(WaitFor(
             "the drag to end", [this] { return m_done; }, 10000));
         return m_result;
@@ -51,6 +61,7 @@ public:
 
 private:
     void OnMouseDown(wxMouseEvent&) {
+        m_pressed = true;
         wxFileDataObject data;
         for (const auto& f : m_files) data.AddFile(wxString::FromUTF8(f));
         wxDropSource source(data, m_panel);
@@ -87,6 +98,7 @@ private:
     std::vector<std::string> m_files;
     wxPoint m_to;
     wxDragResult m_result = wxDragError;
+    bool m_pressed = false;
     bool m_done = false;
 };
 
@@ -149,6 +161,28 @@ TEST_F(AppDrop, NothingIsAcceptedWhileAScanRuns) {
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");
     EXPECT_EQ(view->GetItemCount(), 0);
     doc->m_bScanning = false;
+}
+
+// While a modal dialog is open (here the closing message of a scan) the main
+// window takes no command, and so no dropped file either.
+TEST_F(AppDrop, NothingIsAcceptedWhileAModalDialogIsOpen) {
+    OpenWindow();
+    auto* target = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(exportPath));
+    wxDragResult over = wxDragCopy;
+    bool dropped = true;
+    TextsOfModalDialog([] { AppMessageBox("Найдено 0 ошибок типа 1.5", MsgIcon::Information); },
+                       [&] {
+                           over = target->OnDragOver(10, 10, wxDragCopy);
+                           dropped = target->OnDropFiles(10, 10, files);
+                       });
+    EXPECT_EQ(over, wxDragNone);
+    EXPECT_FALSE(dropped);
+    Flush();
+    EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");
+    EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragCopy) << "once the message is closed";
 }
 
 TEST_F(AppDrop, AFileThatCannotBeReadGivesTheScansMessage) {

@@ -23,6 +23,7 @@
 #include "app/command_ids.h"
 #include "app/menu_bar_command.h"
 #include "dict/dict_file.h"
+#include "dict/dictionary_dlg_ui.h"
 #include "tests/support/test_text.h"
 
 namespace tovlin::test {
@@ -240,9 +241,10 @@ TEST_F(AppShell, DisabledCommandsDoNothingAlsoFromTheirKeys) {
 
     doc->m_bScanning = false;
     UpdateUi();
-    // Enabled, Ctrl+O asks for an export file; the answer is Cancel.
+    // Enabled, Ctrl+O asks for an export file and the dictionary command
+    // opens its dialog; the answer is Cancel to both.
     wxTEST_DIALOG(TypeKey('O', wxMOD_CONTROL), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
-    Command(ID_DICTIONARY);
+    wxTEST_DIALOG(Command(ID_DICTIONARY), wxExpectDismissableModal<CDictionaryDlg>(wxID_CANCEL));
     EXPECT_EQ(reached, (std::vector<int>{wxID_OPEN, ID_DICTIONARY}));
 }
 

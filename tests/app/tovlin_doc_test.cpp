@@ -115,11 +115,11 @@ TEST_F(AppDoc, DictionaryLivesBesideTheRealExecutable) {
 TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
     fs::create_directories(dir.File("usr/bin"));
     const std::string beside = dir.File("usr/bin/dict.dat");
-    const std::string own = dir.File("data/tovlin/dict.dat");
     WriteFile(beside, DictBytes({"Письмо"}));
     Age(beside);
     const auto besideTime = fs::last_write_time(beside);
     SystemInstall install(dir.File("usr/bin/tovlin"), dir.File("data"));
+    const std::string own = install.OwnDict();
 
     {
         CTovlinDoc doc;

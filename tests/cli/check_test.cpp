@@ -575,8 +575,8 @@ TEST(Check, DictionaryOfASystemWideInstall) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("usr/bin"));
     const std::string beside = dir.File("usr/bin/dict.dat");
-    const std::string own = dir.File("data/tovlin/dict.dat");
     test::SystemInstall install(dir.File("usr/bin/tovlin-check"), dir.File("data"));
+    const std::string own = install.OwnDict();
 
     const Result none = Check({kSample});
     EXPECT_EQ(none.status, 0) << "no dictionary anywhere: an empty one";
@@ -588,15 +588,19 @@ TEST(Check, DictionaryOfASystemWideInstall) {
     EXPECT_EQ(starting.out, kGoldenStdout);
 
     // The user's own dictionary, here an empty one, comes first.
-    std::filesystem::create_directories(dir.File("data/tovlin"));
-    dir.Write("data/tovlin/dict.dat", DictFileBytes(CStringDict()));
+    ASSERT_TRUE(MakeFoldersFor(own));
+    ReplaceFileContents(own, DictFileBytes(CStringDict()));
     const Result user = Check({kSample});
     EXPECT_EQ(user.status, 0);
     EXPECT_EQ(user.out, "");
 
     const Result help = Check({"--help"});
     EXPECT_EQ(help.status, 0);
+#ifdef _WIN32
+    EXPECT_NE(help.out.find("%APPDATA%\\Tovlin\\dict.dat"), std::string::npos) << help.out;
+#else
     EXPECT_NE(help.out.find("$XDG_DATA_HOME/tovlin/dict.dat"), std::string::npos) << help.out;
+#endif
     EXPECT_NE(help.out.find("Сейчас используется: " + own + "\n"), std::string::npos) << help.out;
 }
 

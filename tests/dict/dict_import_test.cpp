@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "dict/string_dict.h"
 #include "platform/io.h"
 #include "tests/support/heap_probe.h"
@@ -40,7 +43,7 @@ TEST(DictImport, NormalizeImportLine) {
 }
 
 TEST(DictImport, ReadsTheExampleInTheDosCodePage) {
-    EXPECT_EQ(ReadImportFile(TOVLIN_EXAMPLES "/kinds.txt", ImportEncoding::Dos),
+    EXPECT_EQ(ReadImportFile(TOVLIN_EXAMPLES "/kinds.txt", ImportEncoding::Dos).Lines(),
               Cp1251Lines({"ПРИКАЗ", "ПОСТАНОВЛЕНИЕ", "РЕШЕНИЕ", "О ВНЕСЕНИИ", "ЁЛКА", "УКАЗ"}));
 }
 
@@ -71,7 +74,7 @@ TEST(DictImport, ReadImportFile) {
     };
     TempDir dir;
     for (const auto& c : cases) {
-        const auto lines = ReadImportFile(dir.Write("kinds.txt", c.bytes), c.encoding);
+        const auto lines = ReadImportFile(dir.Write("kinds.txt", c.bytes), c.encoding).Lines();
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
@@ -81,33 +84,45 @@ TEST(DictImport, ReadImportFile) {
 TEST(DictImport, RepeatedLinesAreKeptOnce) {
     TempDir dir;
     const std::string kinds = Cp866("Приказ\r\n  приказ \r\n\r\nУказ\r\nПРИКАЗ\r\n\r\n   \r\n");
-    EXPECT_EQ(ReadImportFile(dir.Write("kinds.txt", kinds), ImportEncoding::Dos), Cp1251Lines({"ПРИКАЗ", "", "УКАЗ"}));
+    EXPECT_EQ(ReadImportFile(dir.Write("kinds.txt", kinds), ImportEncoding::Dos).Lines(),
+              Cp1251Lines({"ПРИКАЗ", "", "УКАЗ"}));
 
     std::string blank;
     for (int i = 0; i < (4 << 20); ++i) blank += "\r\n";
     const std::string path = dir.Write("blank.txt", blank + Cp866("Указ\r\n"));
     test::HeapProbe heap;
-    EXPECT_EQ(ReadImportFile(path, ImportEncoding::Dos), Cp1251Lines({"", "УКАЗ"}));
+    EXPECT_EQ(ReadImportFile(path, ImportEncoding::Dos).Lines(), Cp1251Lines({"", "УКАЗ"}));
     EXPECT_LE(heap.PeakGrowth(), 1u << 20);
 }
 
 // Distinct lines are kept only as many as the file's size pays for: memory
 // stays within 4 × the file's size and a constant, and a file beyond that is
-// refused like one that cannot be read.
+// refused like one that cannot be read. Kept together, even short lines fit.
 TEST(DictImport, DistinctLinesTakeBoundedMemory) {
     TempDir dir;
     std::string lines;
-    for (unsigned i = 0; lines.size() < (8u << 20); ++i) {
-        lines += static_cast<char>('A' + i % 26);
-        lines += static_cast<char>('A' + i / 26 % 26);
-        lines += static_cast<char>('A' + i / 676 % 26);
-        lines += static_cast<char>('A' + i / 17576 % 26);
+    unsigned count = 0;
+    for (; lines.size() < (8u << 20); ++count) {
+        lines += static_cast<char>('A' + count % 26);
+        lines += static_cast<char>('A' + count / 26 % 26);
+        lines += static_cast<char>('A' + count / 676 % 26);
+        lines += static_cast<char>('A' + count / 17576 % 26);
         lines += '\n';
     }
     const std::string path = dir.Write("kinds.txt", lines);
-    test::HeapProbe heap;
-    EXPECT_THROW(ReadImportFile(path, ImportEncoding::Windows), IoError);
-    EXPECT_LE(heap.PeakGrowth(), 4 * lines.size() + (17u << 20));
+    {
+        test::HeapProbe heap;
+        EXPECT_EQ(ReadImportFile(path, ImportEncoding::Windows).Count(), std::min(count, 26u * 26 * 26 * 26));
+        EXPECT_LE(heap.PeakGrowth(), 4 * lines.size() + (17u << 20));
+    }
+    // Without the constant, lines of two letters cost more than 4 × their
+    // bytes: their index is part of the bill.
+    const std::string symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string pairs;
+    for (char a : symbols)
+        for (char b : symbols) pairs += std::string{a, b, '\n'};
+    MemorySource source(pairs);
+    EXPECT_THROW(ReadImportLines(source, ImportEncoding::Windows, 256 * 1024, 0), IoError);
 }
 
 TEST(DictImport, UnreadableFileThrows) {
@@ -129,6 +144,47 @@ TEST(DictImport, AddImportedLinesInFileOrderOnce) {
     EXPECT_FALSE(AddImportedLines(dict, lines));
     EXPECT_FALSE(AddImportedLines(dict, {}));
     EXPECT_EQ(dict.GetCount(), 6);
+    EXPECT_TRUE(capture.messages.empty());
+}
+
+/// Gives `good` bytes, then fails.
+class FailingSource : public ByteSource {
+public:
+    explicit FailingSource(std::string good) : m_good(std::move(good)), m_source(m_good, 7) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        const std::size_t n = m_source.Read(buf, size);
+        if (n == 0) throw IoError("read failed");
+        return n;
+    }
+
+private:
+    std::string m_good;
+    MemorySource m_source;
+};
+
+TEST(DictImport, AFailureInTheMiddleGivesNoLines) {
+    FailingSource source(Cp866("Приказ\r\nУказ\r\nАкт"));
+    EXPECT_THROW(ReadImportLines(source, ImportEncoding::Dos), IoError);
+}
+
+TEST(DictImport, LinesKeepAnyByteButLineFeed) {
+    TempDir dir;
+    // Control bytes stay in the line, a lone CR too; a NUL ends its text; я
+    // becomes Я.
+    const std::string bytes("a\0b\r\n\x01\x7f\rc\n\xff\n", 12);
+    EXPECT_EQ(ReadImportFile(dir.Write("binary.txt", bytes), ImportEncoding::Windows).Lines(),
+              (std::vector<std::string>{"A", "\x01\x7f\rC", "\xdf"}));
+    ImportedLines lines;
+    EXPECT_THROW(lines.Append("a\nb"), std::invalid_argument);
+    EXPECT_EQ(lines.Count(), 0u);
+}
+
+TEST(DictImport, RepeatedLinesAreAddedOnceWhereverTheyStand) {
+    test::MessageCapture capture;
+    CStringDict dict;
+    dict.Add("B");
+    EXPECT_TRUE(AddImportedLines(dict, std::vector<std::string>{"", "", "", "A", "A", "B", "A", "", "C", "C"}));
+    EXPECT_EQ(dict.Entries(), (std::vector<std::string>{"B", "", "A", "C"}));
     EXPECT_TRUE(capture.messages.empty());
 }
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "platform/archive.h"
+#include "platform/codepage.h"
+#include "platform/io.h"
+
 #include "tests/support/message_capture.h"
 #include "tests/support/test_text.h"
 
@@ -109,6 +116,100 @@ TEST(StringDict, CopiesAreIndependent) {
     auto& self = assigned;
     assigned = self;
     EXPECT_EQ(assigned.Entries(), Cp1251Lines({"УКАЗ", "АКТ"}));
+}
+
+// The index must answer as a walk over the list would, whatever was done to
+// the list before: adds, sorts, removals (which now and then repack the
+// storage), copies, clearing and room made ahead.
+TEST(StringDict, LookupsAgreeWithTheListThroughEveryChange) {
+    MessageCapture capture;  // duplicates are refused with a message
+    std::mt19937 random(7);
+    auto word = [&] {
+        std::string w;
+        const int length = static_cast<int>(random() % 4);
+        for (int i = 0; i < length; ++i) w += "AB\xC0\xE0 "[random() % 5];
+        return w;
+    };
+    CStringDict dict;
+    std::vector<std::string> expected;
+    auto check = [&](int step) {
+        ASSERT_EQ(dict.Entries(), expected) << "step " << step;
+        for (int i = 0; i < 20; ++i) {
+            const std::string probe = word();
+            EXPECT_EQ(dict.IsNew(probe), std::find(expected.begin(), expected.end(), probe) == expected.end())
+                << "step " << step << " probe \"" << probe << '"';
+        }
+        for (const auto& e : expected) EXPECT_FALSE(dict.IsNew(e)) << "step " << step;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = random() % 100;
+        if (op < 60) {
+            std::string text = word();
+            std::string stored = text;
+            TrimSpaces(stored);
+            MakeUpper1251(stored);
+            const bool isNew = std::find(expected.begin(), expected.end(), stored) == expected.end();
+            EXPECT_EQ(dict.Add(text), isNew);
+            if (isNew) expected.push_back(stored);
+        } else if (op < 80 && !expected.empty()) {
+            const int at = static_cast<int>(random() % expected.size());
+            dict.RemoveAt(at);
+            expected.erase(expected.begin() + at);
+        } else if (op < 88) {
+            // Several at once, as the dialog deletes a selection.
+            std::vector<unsigned> rows;
+            for (unsigned i = 0; i < expected.size(); ++i)
+                if (random() % 3 == 0) rows.push_back(i);
+            dict.RemoveAt(rows);
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) expected.erase(expected.begin() + *it);
+        } else if (op < 94) {
+            dict.Sort();
+            std::sort(expected.begin(), expected.end());
+        } else if (op < 97) {
+            CStringDict copy(dict);
+            dict.RemoveAll();
+            dict = copy;
+        } else if (op < 98) {
+            dict.RemoveAll();
+            expected.clear();
+        } else {
+            dict.Reserve(random() % 50, random() % 500);
+        }
+        check(step);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+TEST(StringDict, LoadedRepeatsStayFindableAfterOneIsRemoved) {
+    // Three entries: "A", "B", "A", as a file may bring them.
+    const std::string bytes = std::string("\x03\0\0\0", 4) +
+                              "\x01"
+                              "A"
+                              "\x01"
+                              "B"
+                              "\x01"
+                              "A";
+    MemorySource source(bytes);
+    Archive ar(source, bytes.size());
+    CStringDict dict;
+    dict.Serialize(ar);
+    ASSERT_EQ(dict.Entries(), (std::vector<std::string>{"A", "B", "A"}));
+    dict.RemoveAt(0);
+    EXPECT_FALSE(dict.IsNew("A"));
+    dict.RemoveAt(1);
+    EXPECT_TRUE(dict.IsNew("A"));
+    EXPECT_FALSE(dict.IsNew("B"));
+}
+
+TEST(StringDict, LongEntriesKeepTheirBytes) {
+    CStringDict dict;
+    const std::string lengths[] = {std::string(127, 'A'), std::string(128, 'B'), std::string(16384, 'C'),
+                                   std::string(300000, 'D')};
+    for (const auto& e : lengths) ASSERT_TRUE(dict.Add(e));
+    dict.Sort();
+    EXPECT_EQ(dict.Entries(), std::vector<std::string>(std::begin(lengths), std::end(lengths)));
+    for (const auto& e : lengths) EXPECT_FALSE(dict.IsNew(e));
+    EXPECT_TRUE(dict.IsNew(std::string(128, 'A')));
 }
 
 }  // namespace

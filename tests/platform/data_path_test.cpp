@@ -36,6 +36,8 @@ public:
     std::string SystemUserFolder() const override { return passwdHome; }
 };
 
+// Linux's folders and environment; Windows has its own case below.
+#ifndef _WIN32
 TEST(DataPath, WhereTheDictionaryLives) {
     struct Case {
         const char* name;
@@ -107,11 +109,26 @@ TEST(DataPath, ProgramFilesBesideOrInTheInstalledDataFolder) {
     }
 }
 
+#else
+TEST(DataPath, WhereTheDictionaryLives) {
+    FakeCalls calls;
+    calls.exe = "C:\\Program Files\\Tovlin\\tovlin.exe";
+    calls.passwdHome = "C:\\Users\\u\\AppData\\Roaming";
+    const DictLocation installed = LocateDictFile(calls);
+    EXPECT_EQ(installed.path, "C:\\Users\\u\\AppData\\Roaming\\Tovlin\\dict.dat");
+    EXPECT_EQ(installed.source, "C:\\Program Files\\Tovlin\\dict.dat");
+    calls.writable = {"C:\\Program Files\\Tovlin"};
+    EXPECT_EQ(LocateDictFile(calls).path, "C:\\Program Files\\Tovlin\\dict.dat") << "a portable copy";
+}
+#endif
+
 TEST(DataPath, InstalledCallsAreTheOnesInUse) {
     FakeCalls calls;
     calls.env = {{"XDG_DATA_HOME", "/x/data"}};
+    calls.passwdHome = "/x/data";  // the application data folder on Windows
     const DataPathCalls* previous = DataPathCalls::Install(&calls);
-    EXPECT_EQ(LocateDictFile().path, "/x/data/tovlin/dict.dat");
+    EXPECT_FALSE(LocateDictFile().beside);
+    EXPECT_EQ(LocateDictFile().path.rfind("/x/data", 0), 0u);
     EXPECT_EQ(DataPathCalls::Install(previous), &calls);
     EXPECT_EQ(&DataPathCalls::Current(), &DataPathCalls::Current());
     EXPECT_NE(&DataPathCalls::Current(), static_cast<const DataPathCalls*>(&calls));
@@ -124,7 +141,7 @@ TEST(DataPath, SystemCalls) {
     EXPECT_FALSE(system.CanWrite(dir.File("missing")));
     EXPECT_TRUE(system.Exists(dir.Path().string()));
     EXPECT_FALSE(system.Exists(dir.File("missing")));
-    EXPECT_EQ(fs::path(system.ExecutablePath()).filename(), "core_tests");
+    EXPECT_EQ(fs::path(system.ExecutablePath()).stem(), "core_tests");
     // The test program's own folder can be written: a portable copy.
     const DictLocation here = LocateDictFile(system);
     EXPECT_TRUE(here.beside);
@@ -136,9 +153,11 @@ TEST(DataPath, MakeFoldersForCreatesPrivateFolders) {
     const std::string file = dir.File("data/tovlin/dict.dat");
     ASSERT_TRUE(MakeFoldersFor(file));
     EXPECT_TRUE(fs::is_directory(dir.File("data/tovlin")));
+#ifndef _WIN32
     struct stat st {};
     ASSERT_EQ(::stat(dir.File("data/tovlin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
     EXPECT_FALSE(fs::exists(file));
     EXPECT_TRUE(MakeFoldersFor(file)) << "folders already there";
 

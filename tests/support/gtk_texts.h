@@ -94,9 +94,11 @@ inline std::vector<std::string> GtkTexts(wxWindow* window) {
 constexpr int kGtkResponseCancel = -6;
 
 /// Runs `show`, which shows one modal dialog and returns once it is closed.
-/// When the dialog is on screen, records the texts it shows, then closes it
-/// as its Cancel button would. Fails if no dialog shows within five seconds.
-inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& show) {
+/// When the dialog is on screen, records the texts it shows, calls
+/// `whileShown` if given, then closes it as its Cancel button would. Fails if
+/// no dialog shows within five seconds.
+inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& show,
+                                                   const std::function<void()>& whileShown = {}) {
     struct Watch : wxModalDialogHook {
         wxDialog* dialog = nullptr;
         int Enter(wxDialog* d) override {
@@ -126,6 +128,7 @@ inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& 
         // The dialog fills in its texts as it maps; wait until it has some.
         if (texts.empty() && !late) return;
         poll.Stop();
+        if (whileShown) whileShown();
         api->dialogResponse(widget, kGtkResponseCancel);
     });
     poll.Start(20);
