@@ -151,17 +151,17 @@ void ErrorStore::AddOem(std::int32_t number, std::span<const std::string> kinds,
 
 char* ErrorStore::Allocate(std::size_t size) {
     if (size > kSharedRecordLimit) {
-        // `new char[]` leaves the bytes uninitialised: pages are touched only
-        // when the record is copied in.
+        // The bytes are left uninitialised: pages are touched only when the
+        // record is copied in.
         Grow(m_chunks);
-        Chunk own{std::unique_ptr<char[]>(new char[size]), size};
+        Chunk own{AllocateLargeBlock(size), size};
         char* p = own.data.get();
         m_chunks.push_back(std::move(own));
         return p;
     }
     if (size > m_nFillLeft) {
         Grow(m_chunks);
-        Chunk fresh{std::unique_ptr<char[]>(new char[kChunkSize]), kChunkSize};
+        Chunk fresh{AllocateLargeBlock(kChunkSize), kChunkSize};
         m_pFill = fresh.data.get();
         m_nFillLeft = kChunkSize;
         m_chunks.push_back(std::move(fresh));

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_block.h"
 #include "scan/doc_record.h"
 
 namespace tovlin {
@@ -84,7 +85,7 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<char[]> data;
+        LargeBlock data;
         std::size_t size = 0;
     };
 
