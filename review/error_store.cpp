@@ -1,5 +1,6 @@
 #include "review/error_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -160,10 +161,14 @@ char* ErrorStore::Allocate(std::size_t size) {
         return p;
     }
     if (size > m_nFillLeft) {
+        // A few errors take a small chunk; the chunks double up to their
+        // full size as errors keep coming.
+        const std::size_t chunkSize = m_nChunkSize == 0 ? kFirstChunkSize : std::min(kChunkSize, 2 * m_nChunkSize);
         Grow(m_chunks);
-        Chunk fresh{AllocateLargeBlock(kChunkSize), kChunkSize};
+        Chunk fresh{AllocateLargeBlock(chunkSize), chunkSize};
         m_pFill = fresh.data.get();
-        m_nFillLeft = kChunkSize;
+        m_nFillLeft = chunkSize;
+        m_nChunkSize = chunkSize;
         m_chunks.push_back(std::move(fresh));
     }
     char* p = m_pFill;
@@ -219,6 +224,7 @@ void ErrorStore::Clear() {
     std::vector<Chunk>().swap(m_chunks);
     m_pFill = nullptr;
     m_nFillLeft = 0;
+    m_nChunkSize = 0;
 }
 
 std::size_t ErrorStore::BytesAllocated() const {

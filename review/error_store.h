@@ -80,7 +80,8 @@ public:
     /// Records up to this size share chunks; a larger one gets a block of its
     /// own, so that a chunk never wastes more than this at its end.
     static constexpr std::size_t kSharedRecordLimit = 64 * 1024;
-    /// The size of a shared chunk.
+    /// The size of the first shared chunk, and of the later ones.
+    static constexpr std::size_t kFirstChunkSize = 256 * 1024;
     static constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
 
 private:
@@ -97,6 +98,7 @@ private:
     // The chunk that takes the next small records, and how much of it is used.
     char* m_pFill = nullptr;
     std::size_t m_nFillLeft = 0;
+    std::size_t m_nChunkSize = 0;  // of the last shared chunk
     // Start of each record's block; View writes the conversion through it.
     std::vector<char*> m_index;
 };
