@@ -1,7 +1,10 @@
 #include "review/error_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/codepage.h"
 
 namespace tovlin {
 
@@ -36,28 +39,66 @@ std::size_t GetVarint(const char*& in) {
     }
 }
 
-std::size_t LinesSize(const Lines& lines) {
-    std::size_t n = VarintSize(lines.size());
-    for (const std::string& line : lines) n += VarintSize(line.size()) + line.size();
+template <class Kinds>
+std::size_t KindsSize(const Kinds& kinds) {
+    std::size_t n = 0;
+    for (const std::string& kind : kinds) n += VarintSize(kind.size()) + kind.size();
     return n;
 }
 
-char* PutLines(char* out, const Lines& lines) {
+// Lines joined as they would stand in a file, each ended by LF, or by CR LF
+// where the line itself ends in CR: splitting the run again gives them back.
+std::size_t LineEndSize(const std::string& line) { return !line.empty() && line.back() == '\r' ? 2 : 1; }
+
+std::size_t JoinedSize(const Lines& lines) {
+    std::size_t n = 0;
+    for (const std::string& line : lines) n += line.size() + LineEndSize(line);
+    return n;
+}
+
+char* PutJoined(char* out, const Lines& lines) {
     for (const std::string& line : lines) {
-        out = PutVarint(out, line.size());
         std::memcpy(out, line.data(), line.size());
         out += line.size();
+        if (LineEndSize(line) == 2) *out++ = '\r';
+        *out++ = '\n';
     }
     return out;
 }
 
-void GetLines(const char*& in, std::size_t count, std::vector<std::string_view>& out) {
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t length = GetVarint(in);
-        out.emplace_back(in, length);
-        in += length;
+// Splits a run at LF, dropping the CR before each LF; a piece after the
+// last LF is a line of its own.
+void SplitLines(std::string_view run, std::vector<std::string_view>& out) {
+    while (!run.empty()) {
+        const std::size_t lf = run.find('\n');
+        std::string_view line = run.substr(0, lf);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out.push_back(line);
+        run.remove_prefix(lf == std::string_view::npos ? run.size() : lf + 1);
     }
+}
+
+// The head of a block: the number, whether field 9 and the text are still
+// 866, and the sizes of what follows.
+struct BlockHead {
+    std::int32_t number;
+    char* flag;
+    std::size_t kinds, nineSize, textSize;
+    char* rest;  // the kinds, then field 9, then the text
+};
+
+constexpr char kOemDetail = 1;
+
+BlockHead ReadHead(char* block) {
+    BlockHead head;
+    std::memcpy(&head.number, block, sizeof head.number);
+    head.flag = block + sizeof head.number;
+    const char* in = head.flag + 1;
+    head.kinds = GetVarint(in);
+    head.nineSize = GetVarint(in);
+    head.textSize = GetVarint(in);
+    head.rest = const_cast<char*>(in);
+    return head;
 }
 
 // Makes room for one more element, doubling as push_back would, so that the
@@ -69,39 +110,65 @@ void Grow(std::vector<T>& v) {
 
 }  // namespace
 
-// A block: the number (4 bytes), the three line counts, then the lines of
-// the kinds, field 9 and the text, each as its length and its bytes.
-void ErrorStore::Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
-    const std::size_t size = sizeof number + LinesSize(kinds) + LinesSize(tagNineLines) + LinesSize(textLines);
+// A block: the number (4 bytes), the flag byte, the kind count and the sizes
+// of field 9 and the text, the kinds each as its length and its bytes, then
+// field 9 and the text as runs of lines. The caller copies field 9 and the
+// text in at the returned place.
+template <class Kinds>
+char* ErrorStore::AddBlock(std::int32_t number, const Kinds& kinds, std::size_t nineSize, std::size_t textSize,
+                           bool oem) {
+    const std::size_t size = sizeof number + 1 + VarintSize(kinds.size()) + VarintSize(nineSize) +
+                             VarintSize(textSize) + KindsSize(kinds) + nineSize + textSize;
     Grow(m_index);  // before the block, so that a failure leaves no block behind
     char* out = Allocate(size);
-    char* const block = out;
+    m_index.push_back(out);
     std::memcpy(out, &number, sizeof number);
     out += sizeof number;
+    *out++ = oem ? kOemDetail : 0;
     out = PutVarint(out, kinds.size());
-    out = PutVarint(out, tagNineLines.size());
-    out = PutVarint(out, textLines.size());
-    out = PutLines(out, kinds);
-    out = PutLines(out, tagNineLines);
-    PutLines(out, textLines);
-    m_index.push_back(block);
+    out = PutVarint(out, nineSize);
+    out = PutVarint(out, textSize);
+    for (const std::string& kind : kinds) {
+        out = PutVarint(out, kind.size());
+        std::memcpy(out, kind.data(), kind.size());
+        out += kind.size();
+    }
+    return out;
+}
+
+void ErrorStore::Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
+    char* out = AddBlock(number, kinds, JoinedSize(tagNineLines), JoinedSize(textLines), false);
+    out = PutJoined(out, tagNineLines);
+    PutJoined(out, textLines);
+}
+
+void ErrorStore::AddOem(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                        std::string_view oemText) {
+    char* out = AddBlock(number, kinds, oemNine.size(), oemText.size(), true);
+    if (!oemNine.empty()) std::memcpy(out, oemNine.data(), oemNine.size());
+    out += oemNine.size();
+    if (!oemText.empty()) std::memcpy(out, oemText.data(), oemText.size());
 }
 
 char* ErrorStore::Allocate(std::size_t size) {
     if (size > kSharedRecordLimit) {
-        // `new char[]` leaves the bytes uninitialised: pages are touched only
-        // when the record is copied in.
+        // The bytes are left uninitialised: pages are touched only when the
+        // record is copied in.
         Grow(m_chunks);
-        Chunk own{std::unique_ptr<char[]>(new char[size]), size};
+        Chunk own{AllocateLargeBlock(size), size};
         char* p = own.data.get();
         m_chunks.push_back(std::move(own));
         return p;
     }
     if (size > m_nFillLeft) {
+        // A few errors take a small chunk; the chunks double up to their
+        // full size as errors keep coming.
+        const std::size_t chunkSize = m_nChunkSize == 0 ? kFirstChunkSize : std::min(kChunkSize, 2 * m_nChunkSize);
         Grow(m_chunks);
-        Chunk fresh{std::unique_ptr<char[]>(new char[kChunkSize]), kChunkSize};
+        Chunk fresh{AllocateLargeBlock(chunkSize), chunkSize};
         m_pFill = fresh.data.get();
-        m_nFillLeft = kChunkSize;
+        m_nFillLeft = chunkSize;
+        m_nChunkSize = chunkSize;
         m_chunks.push_back(std::move(fresh));
     }
     char* p = m_pFill;
@@ -117,26 +184,31 @@ std::int32_t ErrorStore::Number(std::size_t i) const {
 }
 
 std::string_view ErrorStore::FirstKind(std::size_t i) const {
-    const char* in = m_index.at(i) + sizeof(std::int32_t);
-    const std::size_t kinds = GetVarint(in);
-    GetVarint(in);
-    GetVarint(in);
-    if (kinds == 0) return {};
+    const BlockHead head = ReadHead(m_index.at(i));
+    if (head.kinds == 0) return {};
+    const char* in = head.rest;
     const std::size_t length = GetVarint(in);
     return {in, length};
 }
 
 StoredRecordView ErrorStore::View(std::size_t i) const {
+    const BlockHead head = ReadHead(m_index.at(i));
     StoredRecordView view;
-    const char* in = m_index.at(i);
-    std::memcpy(&view.number, in, sizeof view.number);
-    in += sizeof view.number;
-    const std::size_t kinds = GetVarint(in);
-    const std::size_t nine = GetVarint(in);
-    const std::size_t text = GetVarint(in);
-    GetLines(in, kinds, view.kinds);
-    GetLines(in, nine, view.tagNineLines);
-    GetLines(in, text, view.textLines);
+    view.number = head.number;
+    char* in = head.rest;
+    view.kinds.reserve(head.kinds);
+    for (std::size_t k = 0; k < head.kinds; ++k) {
+        const char* at = in;
+        const std::size_t length = GetVarint(at);
+        view.kinds.emplace_back(at, length);
+        in += (at - in) + length;
+    }
+    if (*head.flag == kOemDetail) {
+        OemToAnsiInPlace(in, head.nineSize + head.textSize);
+        *head.flag = 0;
+    }
+    SplitLines({in, head.nineSize}, view.tagNineLines);
+    SplitLines({in + head.nineSize, head.textSize}, view.textLines);
     return view;
 }
 
@@ -148,14 +220,15 @@ DocRecord ErrorStore::Record(std::size_t i) const {
 
 void ErrorStore::Clear() {
     // Swapping with empty vectors gives their memory back too.
-    std::vector<const char*>().swap(m_index);
+    std::vector<char*>().swap(m_index);
     std::vector<Chunk>().swap(m_chunks);
     m_pFill = nullptr;
     m_nFillLeft = 0;
+    m_nChunkSize = 0;
 }
 
 std::size_t ErrorStore::BytesAllocated() const {
-    std::size_t n = m_index.capacity() * sizeof(const char*) + m_chunks.capacity() * sizeof(Chunk);
+    std::size_t n = m_index.capacity() * sizeof(char*) + m_chunks.capacity() * sizeof(Chunk);
     for (const Chunk& chunk : m_chunks) n += chunk.size;
     return n;
 }

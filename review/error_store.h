@@ -5,15 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/large_block.h"
 #include "scan/doc_record.h"
 
 namespace tovlin {
 
-/// A stored record read in place: views into the store, valid until the
-/// store is cleared or destroyed.
+/// A stored record read in place (1251): views into the store, valid until
+/// the store is cleared or destroyed.
 struct StoredRecordView {
     std::int32_t number = 0;
     std::vector<std::string_view> kinds;
@@ -22,20 +25,29 @@ struct StoredRecordView {
 };
 
 /// An append-only list of records. Each record is one contiguous block (its
-/// number, then the lines of its kinds, field 9 and text, each line with its
-/// length in front); blocks sit one after another in large chunks, and one
-/// pointer per record finds its block. Adding copies the bytes once and
-/// allocates only when a chunk is full; clearing frees a few chunks, however
-/// many records they hold.
+/// number, its kinds each with its length in front, then field 9 and the
+/// text each as one run of lines with their line ends); blocks sit one after
+/// another in large chunks, and one pointer per record finds its block.
+/// Adding copies the bytes once and allocates only when a chunk is full;
+/// clearing frees a few chunks, however many records they hold. Field 9 and
+/// the text may come as read from an export (866): they are converted to
+/// 1251, in place, the first time the record is viewed, and split into lines
+/// only then, so that a scan that finds a million errors does neither.
 class ErrorStore {
 public:
     ErrorStore() = default;
     ErrorStore(const ErrorStore&) = delete;
     ErrorStore& operator=(const ErrorStore&) = delete;
 
-    /// Appends a copy of the record.
+    /// Appends a copy of the record (1251).
     void Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
     void Add(const DocRecord& record) { Add(record.number, record.kinds, record.tagNineLines, record.textLines); }
+    /// Appends a copy of a record whose kinds are 1251 and whose field 9 and
+    /// text are runs of 866 lines, each line with its line end ("\n" or
+    /// "\r\n"; the last may have none). Viewed, the runs are split at LF, and
+    /// the CR before each LF is dropped.
+    void AddOem(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                std::string_view oemText);
 
     std::size_t size() const { return m_index.size(); }
     bool empty() const { return m_index.empty(); }
@@ -53,7 +65,8 @@ public:
         (void)i;
 #endif
     }
-    /// Record `i` read in place.
+    /// Record `i` read in place; its field 9 and text are converted to 1251
+    /// in the store the first time, if they came in 866.
     StoredRecordView View(std::size_t i) const;
     /// A deep copy of record `i`.
     DocRecord Record(std::size_t i) const;
@@ -67,22 +80,27 @@ public:
     /// Records up to this size share chunks; a larger one gets a block of its
     /// own, so that a chunk never wastes more than this at its end.
     static constexpr std::size_t kSharedRecordLimit = 64 * 1024;
-    /// The size of a shared chunk.
+    /// The size of the first shared chunk, and of the later ones.
+    static constexpr std::size_t kFirstChunkSize = 256 * 1024;
     static constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
 
 private:
     struct Chunk {
-        std::unique_ptr<char[]> data;
+        LargeBlock data;
         std::size_t size = 0;
     };
 
     char* Allocate(std::size_t size);
+    template <class Kinds>
+    char* AddBlock(std::int32_t number, const Kinds& kinds, std::size_t nineSize, std::size_t textSize, bool oem);
 
     std::vector<Chunk> m_chunks;
     // The chunk that takes the next small records, and how much of it is used.
     char* m_pFill = nullptr;
     std::size_t m_nFillLeft = 0;
-    std::vector<const char*> m_index;  // start of each record's block
+    std::size_t m_nChunkSize = 0;  // of the last shared chunk
+    // Start of each record's block; View writes the conversion through it.
+    std::vector<char*> m_index;
 };
 
 }  // namespace tovlin

@@ -82,6 +82,12 @@ void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines&
     if (!m_bBatch) ShowRows();
 }
 
+void CTovlinView::AddOemError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                              std::string_view oemText) {
+    m_errors.AddOem(number, kinds, oemNine, oemText);
+    if (!m_bBatch) ShowRows();
+}
+
 void CTovlinView::ShowRows() {
     const long shown = GetItemCount();
     const long count = static_cast<long>(m_errors.size());

@@ -31,6 +31,10 @@ public:
     void ClearErrors();
     /// Stores a copy of the record and appends its row.
     void AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
+    /// The same for a record whose field 9 and text are still runs of 866
+    /// lines as read from the export (see ErrorStore::AddOem).
+    void AddOemError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                     std::string_view oemText);
 
     /// The stored records; entry i is row i.
     const ErrorStore& Errors() const { return m_errors; }

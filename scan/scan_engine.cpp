@@ -92,6 +92,8 @@ void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
 
 }  // namespace
 
+void ScanObserver::OnFaultyRecord(RecordScanner& record) { OnFault(record.Record()); }
+
 RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail), m_dict(&dict) {}
 
 void RecordScanner::Reset() {
@@ -297,7 +299,7 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
             break;
         if (!reader.Next(line)) break;
         if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
-            if (record.IsFault()) observer.OnFault(record.Record());
+            if (record.IsFault()) observer.OnFaultyRecord(record);
             ++count;
             if (!observer.OnRecordClosed(count, reader.Position())) return ScanResult::Cancelled;
             watch.RecordClosed(reader.Position());
@@ -308,7 +310,7 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
     }
     if (reader.Stopped()) return ScanResult::Cancelled;
     observer.OnEndOfInput();
-    if (record.HasLines() && record.IsFault()) observer.OnFault(record.Record());
+    if (record.HasLines() && record.IsFault()) observer.OnFaultyRecord(record);
     return ScanResult::Completed;
 }
 

@@ -5,6 +5,7 @@
 /// read is held in memory, and its buffers are reused from record to record.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@ namespace tovlin {
 
 class CStringDict;
 class LineReader;
+class RecordScanner;
 
 /// Receives what a scan finds, in file order.
 class ScanObserver {
@@ -24,6 +26,10 @@ public:
     virtual ~ScanObserver() = default;
     /// A faulty record; the reference is valid only during the call.
     virtual void OnFault(const DocRecord& record) = 0;
+    /// A faulty record as the scanner holds it, for an observer that keeps
+    /// its field 9 and text as they stand (see RecordScanner::NineBlock); by
+    /// default the record is built line by line and handed to OnFault.
+    virtual void OnFaultyRecord(RecordScanner& record);
     /// After each record closed by "$$" has been judged (and reported when
     /// faulty). `count` is the number of closed records, this one included;
     /// `position` the byte position in the input. Returning false stops the scan.
@@ -74,6 +80,17 @@ public:
     bool IsFault();
     /// The record in 1251 (field 9 and text only with RecordDetail::Full).
     const DocRecord& Record();
+
+    /// The record's number and kinds (1251), as Record() gives them.
+    std::int32_t Number() const { return m_number; }
+    std::span<const std::string> Kinds() const { return {m_kinds.data(), m_kindCount}; }
+    /// Field 9 and the text in one block each, as read (866), every line with
+    /// its line end ("\n" or "\r\n"; the last one may have none at the end of
+    /// the input). Split at LF, dropping the CR before each LF, they are
+    /// Record()'s lines. Valid until Record() or Reset() is called; empty
+    /// unless the detail is RecordDetail::Full.
+    std::string_view NineBlock() const { return m_nineArena; }
+    std::string_view TextBlock() const { return m_textArena; }
 
     /// What the reader may do with the lines that follow until the next line
     /// beginning with "$": nothing but that line can change the verdict or

@@ -48,6 +48,13 @@ public:
         if (m_view) m_view->AddError(record.number, record.kinds, record.tagNineLines, record.textLines);
     }
 
+    // The view keeps field 9 and the text as read, and converts and splits
+    // them only when the user opens the error.
+    void OnFaultyRecord(RecordScanner& record) override {
+        ++m_doc.m_nErrorCount;
+        if (m_view) m_view->AddOemError(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+    }
+
     bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
         if (m_progress->IsCancelled() || m_closeRequested) return false;
         if (count % CTovlinDoc::kProgressEveryRecords == 0) {

@@ -11,6 +11,7 @@ namespace tovlin {
 namespace {
 
 using test::Cp1251;
+using test::Cp866;
 
 DocRecord Sample(std::int32_t number, std::size_t textLines = 3) {
     DocRecord r{number, {Cp1251("Приказ"), Cp1251(" письмо ")}, {"2019"}, {}};
@@ -45,6 +46,35 @@ TEST(ErrorStore, GivesBackWhatWasAdded) {
         EXPECT_EQ(view.textLines.size(), records[i].textLines.size());
     }
     EXPECT_THROW(store.Number(std::size(records)), std::out_of_range);
+}
+
+TEST(ErrorStore, RunsAsReadComeBackAsLines) {
+    // Field 9 and the text as a scan reads them: 866, each line with its line
+    // end as it stood in the export.
+    struct Case {
+        const char* what;
+        std::string run;
+        Lines lines;
+    } cases[] = {
+        {"nothing", "", {}},
+        {"LF and CR LF mixed", "a\r\nb\nc\r\n", {"a", "b", "c"}},
+        {"no line end at the end", "a\nlast", {"a", "last"}},
+        {"empty lines", "\r\n\n\r\n", {"", "", ""}},
+        {"a CR of the line kept", "x\r\r\ny\rz\n", {"x\r", "y\rz"}},
+        {"866 letters", Cp866("Приказ ёЁ\r\nрАя №\r\n"), {Cp1251("Приказ ёЁ"), Cp1251("рАя №")}},
+    };
+    ErrorStore store;
+    for (const Case& c : cases) store.AddOem(1, Lines{Cp1251("Указ")}, c.run, c.run);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        // A second view must not convert the converted text again.
+        for (int view = 0; view < 2; ++view) {
+            const DocRecord r = store.Record(i);
+            EXPECT_EQ(r.kinds, Lines{Cp1251("Указ")});
+            EXPECT_EQ(r.tagNineLines, cases[i].lines);
+            EXPECT_EQ(r.textLines, cases[i].lines);
+        }
+    }
 }
 
 TEST(ErrorStore, KeepsItsOwnCopies) {

@@ -9,6 +9,7 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
+#include "review/error_store.h"
 #include "tests/support/heap_probe.h"
 #include "tests/support/reference_scan.h"
 #include "tests/support/test_text.h"
@@ -408,6 +409,13 @@ public:
         if (faults[closed]) duplicate = true;
         faults[closed] = record;
     }
+    // The window keeps a faulty record as the scanner holds it, in 866, and
+    // converts and splits it only when it is shown; read back from the store
+    // it must be the same record.
+    void OnFaultyRecord(RecordScanner& record) override {
+        stored.AddOem(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+        OnFault(record.Record());
+    }
     bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
         if (count != closed + 1) countGap = true;
         closed = count;
@@ -416,6 +424,7 @@ public:
     void OnEndOfInput() override { ended = true; }
 
     std::vector<std::optional<DocRecord>> faults;
+    ErrorStore stored;
     std::uint32_t closed = 0;
     bool ended = false, duplicate = false, countGap = false;
 };
@@ -453,6 +462,16 @@ void ExpectSameAsReference(std::string_view input, const Reference& ref, const C
     EXPECT_FALSE(got.duplicate) << "two faults reported for one record";
     EXPECT_FALSE(got.countGap) << "record count did not grow by one";
     EXPECT_EQ(got.closed, ref.closed);
+    std::size_t kept = 0;
+    for (const auto& have : got.faults) {
+        if (!have) continue;
+        ASSERT_LT(kept, got.stored.size());
+        // Viewed twice: the first view converts in place, the second must not again.
+        got.stored.View(kept);
+        ASSERT_EQ(got.stored.Record(kept), *have) << "kept as read:\n" << ShowRecord(got.stored.Record(kept));
+        ++kept;
+    }
+    EXPECT_EQ(kept, got.stored.size());
     got.faults.resize(ref.records.size());
     int mismatches = 0;
     for (std::size_t i = 0; i < ref.records.size() && mismatches < 5; ++i) {
