@@ -227,7 +227,7 @@ void CDictionaryDlg::OnImport(wxCommandEvent&) {
     bool added = false;
     try {
         wxBusyCursor busy;
-        const ImportedLines lines = m_readImport(std::string(path.fn_str()), encoding);
+        const ImportedLines lines = m_readImport(PathBytes(path), encoding);
         added = AddImportedLines(*m_pDict, lines);
     } catch (const std::exception&) {
         AppMessageBox("Ошибка чтения файла!", MsgIcon::Error);

@@ -1,7 +1,6 @@
 # Window tests of the program shell, the document, the error list and the
 # help book.
 target_sources(gui_tests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/app_locale_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/export_drop_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_book_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_frame_test.cpp
@@ -18,9 +17,14 @@ add_gui_test(app_view "AppView.*")
 add_gui_test(app_help_book "AppHelpBook.*")
 add_gui_test(app_drop "AppDrop.*")
 # Stock texts under the Russian locale, which scripts/lib.sh generates
-# (ensure_locale ru_RU.UTF-8); without it the test fails and says so.
-add_gui_test(app_locale_ru "AppLocale.*")
-set_tests_properties(app_locale_ru PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;LANGUAGE=")
+# (ensure_locale ru_RU.UTF-8); without it the test fails and says so. The
+# stock dialogs are GTK's here; on Windows they are the system's own and
+# speak the system's language.
+if(NOT WIN32)
+  target_sources(gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/app_locale_test.cpp)
+  add_gui_test(app_locale_ru "AppLocale.*")
+  set_tests_properties(app_locale_ru PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;LANGUAGE=")
+endif()
 
 # The program itself, started with an export on its command line.
 add_test(NAME app_command_line

@@ -13,7 +13,9 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#ifdef __WXGTK__
 #include "tests/support/gtk_texts.h"
+#endif
 #include "tests/support/test_text.h"
 
 namespace tovlin::test {
@@ -163,8 +165,10 @@ TEST_F(AppDrop, NothingIsAcceptedWhileAScanRuns) {
     doc->m_bScanning = false;
 }
 
+#ifdef __WXGTK__
 // While a modal dialog is open (here the closing message of a scan) the main
-// window takes no command, and so no dropped file either.
+// window takes no command, and so no dropped file either. The message box is
+// shown for real and closed through GTK; on Windows it is the system's own.
 TEST_F(AppDrop, NothingIsAcceptedWhileAModalDialogIsOpen) {
     OpenWindow();
     auto* target = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
@@ -184,6 +188,7 @@ TEST_F(AppDrop, NothingIsAcceptedWhileAModalDialogIsOpen) {
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");
     EXPECT_EQ(target->OnDragOver(10, 10, wxDragCopy), wxDragCopy) << "once the message is closed";
 }
+#endif
 
 TEST_F(AppDrop, AFileThatCannotBeReadGivesTheScansMessage) {
     OpenWindow();

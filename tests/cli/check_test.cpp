@@ -13,17 +13,12 @@
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo, chmod
 #ifdef _WIN32
-#include <io.h>       // chmod
-#include <windows.h>  // CreateProcessW
-
-#include "platform/win_unicode.h"
-#else
-#include <sys/wait.h>  // waitpid
-#include <unistd.h>    // fork, execv, dup2, alarm
+#include <io.h>  // chmod
 #endif
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
+#include "tests/support/run_program.h"
 #include "tests/support/system_install.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
@@ -43,10 +38,8 @@ const std::string kGoldenReport = ReadFileBytes(TOVLIN_TEST_DATA "/sample_report
 const std::string kGoldenStdout = ReadFileBytes(TOVLIN_TEST_DATA "/sample_report_utf8.txt");
 const std::string kSummaryOf5 = "Найдено 5 ошибок типа 1.5\n";
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = test::ProgramResult;
+using test::RunProgram;
 
 std::string Drain(std::FILE* f) {
     std::fflush(f);
@@ -85,85 +78,8 @@ Result Check(std::vector<std::string> args, bool errIsTerminal = false) {
 #ifdef _WIN32
 /// The name a copy of the program takes.
 const char* const kProgramName = "tovlin-check.exe";
-
-std::wstring Wide(const std::string& utf8) {
-    std::wstring w;
-    WidenUtf8(utf8, w);
-    return w;
-}
-
-/// An argument quoted as CommandLineToArgvW reads it back.
-std::wstring Quoted(const std::wstring& arg) {
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
-
-/// A file for a child's standard stream.
-HANDLE Inheritable(const std::string& path) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    return ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
-}
-
-/// The built tovlin-check as its own process.
-Result RunProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
-    const std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
-    std::wstring line = Quoted(Wide(exe));
-    for (const auto& a : args) line += L" " + Quoted(Wide(a));
-    const HANDLE out = Inheritable(outPath), err = Inheritable(errPath);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = INVALID_HANDLE_VALUE;
-    si.hStdOutput = out;
-    si.hStdError = err;
-    PROCESS_INFORMATION pi{};
-    int status = 127;
-    if (::CreateProcessW(Wide(exe).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        // A program that hangs is killed.
-        if (::WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 255);
-        DWORD code = 0;
-        ::GetExitCodeProcess(pi.hProcess, &code);
-        status = code == 255 ? -1 : static_cast<int>(code);
-        ::CloseHandle(pi.hProcess);
-        ::CloseHandle(pi.hThread);
-    }
-    ::CloseHandle(out);
-    ::CloseHandle(err);
-    return {status, ReadFileBytes(outPath), ReadFileBytes(errPath)};
-}
 #else
 const char* const kProgramName = "tovlin-check";
-
-/// The built tovlin-check as its own process.
-Result RunProgram(const std::string& exe, const std::vector<std::string>& args, const TempDir& scratch) {
-    const std::string outPath = scratch.File("stdout"), errPath = scratch.File("stderr");
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::alarm(60);  // kept across exec: a program that hangs is killed
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(outPath), ReadFileBytes(errPath)};
-}
 #endif
 
 TEST(Check, SampleToStandardOutput) {

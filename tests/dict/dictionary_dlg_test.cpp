@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>  // mkfifo
+#endif
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -445,20 +447,23 @@ TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
 }
 
 TEST_F(DictionaryDialog, FilesThatCannotBeReadGiveOneMessage) {
-    const std::string fifo = files.File("kinds.fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::string path;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a folder", files.Path().string()},
-        // Its reads fail, for root too.
-        {"unreadable", "/proc/self/mem"},
-        // No writer ever comes: refused at once, not waited on.
-        {"a FIFO", fifo},
-        {"a device without end", "/dev/zero"},
+        {"missing", files.File("missing.txt")},
     };
+#ifndef _WIN32
+    const std::string fifo = files.File("kinds.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Its reads fail, for root too.
+    cases.push_back({"unreadable", "/proc/self/mem"});
+    // No writer ever comes: refused at once, not waited on.
+    cases.push_back({"a FIFO", fifo});
+    cases.push_back({"a device without end", "/dev/zero"});
+#endif
     Open(DictOf({"УКАЗ"}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

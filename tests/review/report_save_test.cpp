@@ -8,8 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include <sys/wait.h>  // WIFEXITED
-
 #include <wx/filedlg.h>
 
 #include "bench/synthetic_export.h"
@@ -17,6 +15,7 @@
 #include "review/report.h"
 #include "review/report_file.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace tovlin::test {
@@ -96,11 +95,9 @@ protected:
         const std::string windowReport = dir.File("window.txt");
         SaveAs(windowReport);
         const std::string checkerReport = dir.File("checker.txt");
-        const std::string command = std::string("'") + TOVLIN_CHECK_PROGRAM + "' --quiet --dict '" + dictPathForBoth +
-                                    "' --report '" + checkerReport + "' '" + exportPath + "' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << command;
-        EXPECT_EQ(WEXITSTATUS(status), 1) << command;
+        const ProgramResult checker = RunProgram(
+            TOVLIN_CHECK_PROGRAM, {"--quiet", "--dict", dictPathForBoth, "--report", checkerReport, exportPath}, dir);
+        EXPECT_EQ(checker.status, 1) << checker.err;
         const std::string bytes = ReadFileBytes(windowReport);
         EXPECT_EQ(bytes.size(), ReadFileBytes(checkerReport).size());
         EXPECT_TRUE(bytes == ReadFileBytes(checkerReport));

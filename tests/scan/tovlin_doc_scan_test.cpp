@@ -9,9 +9,11 @@
 #include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo
 #include <unistd.h>    // write, close
+#endif
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -288,6 +290,9 @@ TEST_F(ScanCommand, HugeRecordStillLetsTheUserSeeProgressAndCancel) {
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
+#ifndef _WIN32
+// Devices, FIFOs and file names that are bytes in no particular encoding are
+// things of POSIX systems; Windows names are UTF-16.
 TEST_F(ScanCommand, EndlessExportWithoutLineEndsCancels) {
     bool clicked = false;
     frame->CallAfter([&] {
@@ -378,6 +383,8 @@ TEST_F(ScanCommand, FileNamedInAnotherCodePageOpensByItsBytes) {
     const wxString missing = PathFromBytes(dir.File("\xCF\xF0.txt"));
     wxTEST_DIALOG(doc->ScanFile(missing), ExpectReadFailure(dir.File(r + r + ".txt"), frame));
 }
+
+#endif
 
 TEST_F(ScanCommand, ExportWithoutSeparatorsIsOneRecordJudgedAtTheEnd) {
     ScanExpecting(WriteExport(Record(9, {"Приказ"}, {"О ПОРЯДКЕ"})), 1);
