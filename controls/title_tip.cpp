@@ -62,10 +62,17 @@ CTitleTip::~CTitleTip() {
 
 bool CTitleTip::Create(wxWindow* parentWnd) {
     m_pParentWnd = parentWnd;
-    // A window of its own, owned by no other; its look is what a window
-    // class would give it elsewhere: the arrow cursor, the info-tip
-    // background and a thin border.
-    if (!wxPopupWindow::Create(nullptr, wxBORDER_SIMPLE)) return false;
+    // A window of its own; its look is what a window class would give it
+    // elsewhere: the arrow cursor, the info-tip background and a thin
+    // border. On Windows a popup is owned by the list's window, as a popup
+    // window there always is; under GTK it is owned by none, and put in a
+    // window group of its own below.
+#ifdef __WXMSW__
+    wxWindow* const owner = parentWnd;
+#else
+    wxWindow* const owner = nullptr;
+#endif
+    if (!wxPopupWindow::Create(owner, wxBORDER_SIMPLE)) return false;
     SetName(wxASCII_STR("ZTitleTip"));
     // The dialog that holds the list may be modal; the tip must still get
     // the mouse it holds.

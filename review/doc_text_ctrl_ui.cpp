@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>  // WM_GETDLGCODE
+#endif
 #include <wx/caret.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -516,5 +519,15 @@ void CDocTextCtrl::OnBlink(wxTimerEvent&) {
         RefreshRect(wxRect(static_cast<int>(column - m_nLeft) * m_nCellW,
                            static_cast<int>(m_caret.line - m_nTop) * m_nCellH, 1, m_nCellH));
 }
+
+#ifdef __WXMSW__
+bool CDocTextCtrl::MSWHandleMessage(WXLRESULT* result, WXUINT message, WXWPARAM wParam, WXLPARAM lParam) {
+    if (message == WM_GETDLGCODE) {
+        *result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+        return true;
+    }
+    return wxWindow::MSWHandleMessage(result, message, wParam, lParam);
+}
+#endif
 
 }  // namespace tovlin

@@ -59,6 +59,12 @@ public:
 
 protected:
     wxSize DoGetBestClientSize() const override;
+#ifdef __WXMSW__
+    // In a dialog, Windows keeps the arrow keys for moving between controls
+    // unless the control asks for them, as an edit control does; Tab and
+    // Enter stay with the dialog.
+    bool MSWHandleMessage(WXLRESULT* result, WXUINT message, WXWPARAM wParam, WXLPARAM lParam) override;
+#endif
 
 private:
     void ChooseFont();

@@ -114,7 +114,10 @@ TEST_F(AppView, ColumnsFillTheWidthOnceAndKeepTheirWidths) {
 TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
     const Lines kinds = Cp1251Lines({"Распоряжение"});
     const int count = 200000;
+    // In one batch, as a scan adds them: the list learns of them at once.
+    view->BeginBatch();
     for (int i = 0; i < count; ++i) view->AddError(i * 3 - 7, kinds, {}, {});
+    view->EndBatch();
     ASSERT_EQ(view->GetItemCount(), count);
     EXPECT_EQ(view->GetTopItem(), 0);
     EXPECT_EQ(Shown(count - 1), (std::vector<std::string>{"200000", std::to_string((count - 1) * 3 - 7),

@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/io.h"
 #include "platform/wx_text.h"
+#include "tests/support/file_patterns.h"
 #include "tests/support/list_input.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/temp_dir.h"
@@ -50,7 +51,8 @@ public:
 
 protected:
     int OnInvoked(wxFileDialog* dlg) const override {
-        EXPECT_EQ(dlg->GetWildcard().utf8_string(), "Все файлы Dos (*.*)|*|Все файлы Windows (*.*)|*");
+        EXPECT_EQ(dlg->GetWildcard().utf8_string(), "Все файлы Dos (*.*)|" + std::string(test::kAllFilesPattern) +
+                                                        "|Все файлы Windows (*.*)|" + test::kAllFilesPattern);
         EXPECT_EQ(dlg->GetFilterIndex(), 0) << "the first entry is preselected";
         EXPECT_TRUE(dlg->HasFlag(wxFD_OPEN) && dlg->HasFlag(wxFD_FILE_MUST_EXIST));
         if (m_path.empty()) return wxID_CANCEL;

@@ -15,6 +15,7 @@
 #include "review/report.h"
 #include "review/report_file.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/file_patterns.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,7 +34,7 @@ protected:
     int OnInvoked(wxFileDialog* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), "Сохранение");
         EXPECT_EQ(dlg->GetFilename().utf8_string(), "Отчет");
-        EXPECT_EQ(dlg->GetWildcard().utf8_string(), "Текстовые файлы (*.*)|*");
+        EXPECT_EQ(dlg->GetWildcard().utf8_string(), "Текстовые файлы (*.*)|" + std::string(test::kAllFilesPattern));
         EXPECT_EQ(dlg->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_OPEN),
                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         EXPECT_EQ(dlg->GetParent(), m_owner);

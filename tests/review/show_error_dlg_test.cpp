@@ -8,6 +8,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
 #include "tests/support/test_text.h"
@@ -255,7 +256,14 @@ TEST_F(ShowErrorDlg, ControlsFollowTheResizingRules) {
     CShowErrorDlg::ForgetRememberedRect();
     Open([&](CShowErrorDlg& dlg) {
         ShowForReal(dlg);
-        for (const wxSize size : {wxSize(600, 500), wxSize(900, 300), wxSize(330, 700), wxSize(30, 80)}) {
+        // Down to a size far too small for the controls; Windows keeps a
+        // captioned window at least as large as its smallest track size.
+        wxSize tiny(30, 80);
+#ifdef __WXMSW__
+        tiny.IncTo(
+            wxSize(wxSystemSettings::GetMetric(wxSYS_WINDOWMIN_X), wxSystemSettings::GetMetric(wxSYS_WINDOWMIN_Y)));
+#endif
+        for (const wxSize size : {wxSize(600, 500), wxSize(900, 300), wxSize(330, 700), tiny}) {
             SCOPED_TRACE(size.x);
             dlg.SetSize(size);
             ASSERT_TRUE(WaitFor("the dialog to take its size", [&] { return dlg.GetSize() == size; }));
