@@ -112,7 +112,10 @@ void CTitleTip::Dismiss() {
 }
 
 void CTitleTip::OnMouseMove(wxMouseEvent& event) {
-    if (!IsShown() || m_rectTitle.Contains(event.GetPosition())) return;
+    // Measured from the tip's outer edge: on Windows its client area starts
+    // inside the border.
+    const wxPoint fromEdge = ClientToScreen(event.GetPosition()) - GetScreenPosition();
+    if (!IsShown() || m_rectTitle.Contains(fromEdge)) return;
     const wxPoint screen = ClientToScreen(event.GetPosition());
     Dismiss();
     wxMouseEvent move(event);

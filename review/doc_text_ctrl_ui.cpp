@@ -73,11 +73,11 @@ CDocTextCtrl::CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
       m_blink(this) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetCursor(wxCursor(wxCURSOR_IBEAM));
-    ChooseFont();
+    PickFont();
     UpdateScrollBars();
 }
 
-void CDocTextCtrl::ChooseFont() {
+void CDocTextCtrl::PickFont() {
     // "Courier New" where it is installed, else the system's fixed-pitch font:
     // asking for a missing face may give a proportional one.
     wxFontInfo info(wxSize(0, kFontHeight));

@@ -67,7 +67,7 @@ protected:
 #endif
 
 private:
-    void ChooseFont();
+    void PickFont();
     void MeasureCells();
     std::size_t PageRows() const;
     std::size_t PageColumns() const;

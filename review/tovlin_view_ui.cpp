@@ -58,6 +58,14 @@ CTovlinView::CTovlinView(wxWindow* parent)
     wxWindow* keys = GetTargetWindow();
 #endif
     keys->Bind(wxEVT_KEY_UP, &CTovlinView::OnKeyUp, this);
+#ifdef __WXMSW__
+    // F1 in the list comes back from the system as a request for help; the
+    // list shows none. Help asked for with the mouse (context help) still
+    // goes on to the window.
+    Bind(wxEVT_HELP, [](wxHelpEvent& event) {
+        if (event.GetOrigin() != wxHelpEvent::Origin_Keyboard) event.Skip();
+    });
+#endif
 }
 
 void CTovlinView::OnInitialUpdate() {
@@ -247,5 +255,12 @@ void CTovlinView::OnFileSaveAs() {
 void CTovlinView::OnFileSaveCommand(wxCommandEvent&) { OnFileSave(); }
 
 void CTovlinView::OnFileSaveAsCommand(wxCommandEvent&) { OnFileSaveAs(); }
+
+#ifdef __WXMSW__
+bool CTovlinView::MSWShouldPreProcessMessage(WXMSG* msg) {
+    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_F1) return false;
+    return wxListView::MSWShouldPreProcessMessage(msg);
+}
+#endif
 
 }  // namespace tovlin

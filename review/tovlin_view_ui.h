@@ -81,6 +81,11 @@ public:
 protected:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemImage(long item) const override;
+#ifdef __WXMSW__
+    // Windows runs the window's accelerators before the list sees a key;
+    // F1 must reach the list, which shows no help for it.
+    bool MSWShouldPreProcessMessage(WXMSG* msg) override;
+#endif
 
 private:
     void OnCharHook(wxKeyEvent& event);

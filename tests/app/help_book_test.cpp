@@ -162,6 +162,8 @@ TEST_F(AppHelpBook, HelpFromAModalDialogLeavesTheDialogAndTheMainWindowAnswering
     EXPECT_TRUE(WaitFor("the help window to close", [] { return HelpFrames() == 0; }));
 }
 
+#ifndef _WIN32
+// A system-wide install on Windows keeps the book beside the program.
 TEST_F(AppHelpBook, SystemWideInstallFindsTheBookInTheSharedDataFolder) {
     TempDir dir;
     std::filesystem::create_directories(dir.File("usr/bin"));
@@ -173,6 +175,7 @@ TEST_F(AppHelpBook, SystemWideInstallFindsTheBookInTheSharedDataFolder) {
     std::filesystem::copy_file(TOVLIN_HELP_BOOK, dir.File("usr/bin/tovlin.htb"));
     EXPECT_EQ(CHelpBook::DefaultPath().utf8_string(), dir.File("usr/bin/tovlin.htb")) << "beside comes first";
 }
+#endif
 
 }  // namespace
 }  // namespace tovlin::test

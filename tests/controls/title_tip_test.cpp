@@ -12,6 +12,14 @@
 namespace tovlin::test {
 namespace {
 
+// How far in from a cell's left edge the list draws the text of columns
+// after the first: the native list of Windows 5 pixels, the generic one 2.
+#ifdef __WXMSW__
+constexpr int kSubItemTextOffset = 5;
+#else
+constexpr int kSubItemTextOffset = 2;
+#endif
+
 const char* const kLong = "A VERY LONG ENTRY THAT NO COLUMN OF THIS LIST IS WIDE ENOUGH TO SHOW";
 
 /// A window with a two-column list: numbers, then entries.
@@ -51,10 +59,22 @@ protected:
     CTitleTip& Tip() { return list->GetTitleTip(); }
 
     /// The cell of `row` and `col` in the list's client coordinates.
+    /// A cell: its column of the row's bounds.
     wxRect Cell(long row, int col) const {
-        wxRect r;
+        wxRect r, bounds;
         list->GetSubItemRect(row, col, r);
+        list->GetItemRect(row, bounds);
+        r.y = bounds.y;
+        r.height = bounds.height;
         return r;
+    }
+    /// Where the list draws a cell's text, from the cell's left edge: in the
+    /// first column 2 pixels right of the item's label.
+    int TextOffset(long row, int col) const {
+        if (col > 0) return kSubItemTextOffset;
+        wxRect label;
+        list->GetItemRect(row, label, wxLIST_RECT_LABEL);
+        return label.x - Cell(row, col).x + 2;
     }
     /// A point of the list in screen coordinates.
     wxPoint Screen(const wxPoint& client) const { return list->ClientToScreen(client); }
@@ -103,7 +123,7 @@ TEST_F(TitleTipList, ShowsOverClippedCellsOnly) {
         int textWidth = 0;
         list->GetTextExtent(text, &textWidth, nullptr);
         EXPECT_EQ(Tip().GetTitleText(), text);
-        EXPECT_EQ(Tip().GetScreenPosition(), Screen(wxPoint(cell.x + 2, cell.y - 1)));
+        EXPECT_EQ(Tip().GetScreenPosition(), Screen(wxPoint(cell.x + TextOffset(c.row, c.col), cell.y - 1)));
         EXPECT_EQ(Tip().GetSize(), wxSize(textWidth + 3, cell.height + 1));
         EXPECT_TRUE(Tip().HasCapture());
     }
@@ -115,10 +135,10 @@ TEST_F(TitleTipList, ShowsOverClippedCellsOnly) {
 TEST_F(TitleTipList, FitsWithThreePixelsToSpareBetweenTheOffsets) {
     int textWidth = 0;
     list->GetTextExtent(wxASCII_STR("COLUMN"), &textWidth, nullptr);
-    // Text offset 2 at either end, and 3 pixels to spare.
+    // The text offset at either end, and 3 pixels to spare.
     for (int extra : {0, -1}) {
         SCOPED_TRACE(extra);
-        list->SetColumnWidth(1, textWidth + 3 + 2 * 2 + extra);
+        list->SetColumnWidth(1, textWidth + 3 + 2 * kSubItemTextOffset + extra);
         Flush();
         EXPECT_EQ(TipAfterMovingTo(Centre(3, 1)), extra < 0);
     }

@@ -28,6 +28,8 @@ private:
 
 /// Moves the mouse to `screen` and waits until a window has had the move.
 inline void MoveMouse(const wxPoint& screen) {
+    // Where the mouse already is, no window hears of a move.
+    if (wxGetMousePosition() == screen) return;
     EventCounter moves(wxEVT_MOTION);
     wxUIActionSimulator().MouseMove(screen);
     EXPECT_TRUE(WaitFor("a window to have the mouse move", [&] { return moves.count > 0; }))
