@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>  // WM_KEYDOWN, VK_F1
+#endif
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
