@@ -109,7 +109,7 @@ protected:
     AppDrop() {
         fs::copy_file(TOVLIN_EXAMPLES "/dict.dat", dictPath);
         exportPath = dir.File("выгрузка.txt");
-        fs::copy_file(TOVLIN_EXAMPLES "/sample.txt", exportPath);
+        fs::copy_file(TOVLIN_EXAMPLES "/sample.txt", PathFromUtf8(exportPath));
     }
 
     wxPoint OverTheList() const {
