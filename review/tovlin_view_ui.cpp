@@ -65,8 +65,9 @@ CTovlinView::CTovlinView(wxWindow* parent)
     // F1 in the list comes back from the system as a request for help; the
     // list shows none. Help asked for with the mouse (context help) still
     // goes on to the window.
-    Bind(wxEVT_HELP, [](wxHelpEvent& event) {
-        if (event.GetOrigin() != wxHelpEvent::Origin_Keyboard) event.Skip();
+    Bind(wxEVT_HELP, [this](wxHelpEvent& event) {
+        if (!m_bF1Down) event.Skip();
+        m_bF1Down = false;
     });
 #endif
 }
@@ -261,7 +262,13 @@ void CTovlinView::OnFileSaveAsCommand(wxCommandEvent&) { OnFileSaveAs(); }
 
 #ifdef __WXMSW__
 bool CTovlinView::MSWShouldPreProcessMessage(WXMSG* msg) {
-    if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_F1) return false;
+    // The system hands F1 over as a message of its own (WM_KEYF1, which no
+    // header names), and turns it into a request for help.
+    constexpr UINT kKeyF1 = 0x004D;
+    const bool keyDown = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN || msg->message == kKeyF1;
+    if (keyDown || (msg->message >= WM_LBUTTONDOWN && msg->message <= WM_MBUTTONDBLCLK))
+        m_bF1Down = msg->message == kKeyF1 || (keyDown && msg->wParam == VK_F1);
+    if (m_bF1Down) return false;
     return wxListView::MSWShouldPreProcessMessage(msg);
 }
 #endif

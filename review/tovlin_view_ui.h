@@ -85,6 +85,9 @@ protected:
     // Windows runs the window's accelerators before the list sees a key;
     // F1 must reach the list, which shows no help for it.
     bool MSWShouldPreProcessMessage(WXMSG* msg) override;
+    // F1 was the last key or button pressed in the list: the request for
+    // help that the system makes of it is the key's, not context help's.
+    bool m_bF1Down = false;
 #endif
 
 private:
