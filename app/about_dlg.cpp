@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "app/app_images.h"
+#include "platform/plain_button_ui.h"
 
 namespace tovlin {
 
@@ -18,7 +19,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent)
     texts->Add(
         new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Поиск ошибок типа 1.5 в выгрузке базы документов")));
 
-    auto* ok = new wxButton(this, wxID_OK, wxASCII_STR("OK"));
+    auto* ok = NewPlainButton(this, wxID_OK, wxASCII_STR("OK"));
     ok->SetDefault();
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -18,6 +18,7 @@
 #include "platform/file_dialog_ui.h"
 #include "platform/io.h"
 #include "platform/message_box.h"
+#include "platform/plain_button_ui.h"
 #include "platform/wx_text.h"
 
 namespace tovlin {
@@ -90,8 +91,8 @@ void CDictionaryDlg::CreateControls() {
     auto* import = new wxButton(this, IDC_IMPORT, wxString::FromUTF8("Из файла"));
     auto* remove = new wxButton(this, IDC_DELETE, wxString::FromUTF8("Удалить"));
     auto* clear = new wxButton(this, IDC_CLEAR, wxString::FromUTF8("Очистить"));
-    auto* ok = new wxButton(this, wxID_OK, wxASCII_STR("OK"));
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxString::FromUTF8("Отмена"));
+    auto* ok = NewPlainButton(this, wxID_OK, wxASCII_STR("OK"));
+    auto* cancel = NewPlainButton(this, wxID_CANCEL, wxString::FromUTF8("Отмена"));
     add->SetDefault();
     add->Disable();
     remove->Disable();

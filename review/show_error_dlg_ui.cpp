@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "platform/plain_button_ui.h"
 #include "platform/wx_text.h"
 #include "review/doc_text_ctrl_ui.h"
 #include "review/tovlin_view_ui.h"
@@ -58,7 +59,7 @@ CShowErrorDlg::CShowErrorDlg(CTovlinView& view, std::int32_t number, Lines kinds
     m_pText = new CDocTextCtrl(this, IDC_TEXT);
     m_pPrevious = new wxButton(this, IDC_PREVIOUS, wxASCII_STR("<"));
     m_pNext = new wxButton(this, IDC_NEXT, wxASCII_STR(">"));
-    m_pOk = new wxButton(this, wxID_OK, wxASCII_STR("OK"));
+    m_pOk = NewPlainButton(this, wxID_OK, wxASCII_STR("OK"));
     m_pOk->SetDefault();
     m_pKindsLabel = new wxStaticText(this, wxID_ANY, U("Вид документа:"));
     m_pKinds =

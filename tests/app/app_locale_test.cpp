@@ -19,7 +19,10 @@
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
+#include "app/about_dlg.h"
 #include "app/app_locale.h"
+#include "dict/dictionary_dlg_ui.h"
+#include "dict/string_dict.h"
 #include "tests/support/gtk_texts.h"
 
 namespace tovlin::test {
@@ -138,6 +141,29 @@ TEST_F(AppLocale, HelpWindowIsRussian) {
     EXPECT_EQ(help->GetTitle().utf8_string().rfind("Справка Tovlin: ", 0), 0u) << help->GetTitle().utf8_string();
     book.Close();
     EXPECT_TRUE(recorder.messages.empty());
+}
+
+// The buttons of the program's dialogs say what the program gives them, not
+// what GTK's stock buttons say in the user's language ("Отменить", its own OK).
+TEST_F(AppLocale, DialogButtonsKeepTheProgramsTexts) {
+    OpenWindow();
+    CStringDict entries;
+    auto* dictionary = new CDictionaryDlg(&entries, wxString::FromUTF8("Словарь видов документов"),
+                                          wxString::FromUTF8("Виды документов"), frame);
+    auto* about = new CAboutDlg(frame);
+    for (wxDialog* dialog : {static_cast<wxDialog*>(dictionary), static_cast<wxDialog*>(about)}) {
+        dialog->Show();
+        ASSERT_TRUE(WaitFor("the dialog to show", [&] { return dialog->IsShownOnScreen(); }));
+        Flush();
+        const auto texts = GtkTexts(dialog);
+        EXPECT_TRUE(Has(texts, "OK")) << Joined(texts);
+        EXPECT_FALSE(Has(texts, "Отменить")) << Joined(texts);
+        if (dialog == dictionary) {
+            EXPECT_TRUE(Has(texts, "Отмена")) << Joined(texts);
+        }
+        dialog->Destroy();
+        Flush();
+    }
 }
 
 // The locale changes neither the program's texts nor the conversion of domain
