@@ -8,6 +8,10 @@
 
 #include "platform/window_group_ui.h"
 
+#ifdef __WXMSW__
+#include <wx/msw/wrapwin.h>
+#endif
+
 namespace tovlin {
 
 namespace {
@@ -21,6 +25,44 @@ constexpr int kDefaultDoubleClickMs = 500;
 
 std::uint32_t LocalTickCount() { return static_cast<std::uint32_t>(wxGetLocalTimeMillis().GetValue()); }
 
+#ifdef __WXMSW__
+// Posts `event` to `target` as the system's own mouse message, at `client`
+// in its client area (`screen` on the screen).
+void PostNativeMouse(wxWindow* target, const wxMouseEvent& event, const wxPoint& client, const wxPoint& screen) {
+    WPARAM keys = 0;
+    if (event.LeftIsDown()) keys |= MK_LBUTTON;
+    if (event.RightIsDown()) keys |= MK_RBUTTON;
+    if (event.MiddleIsDown()) keys |= MK_MBUTTON;
+    if (event.Aux1IsDown()) keys |= MK_XBUTTON1;
+    if (event.Aux2IsDown()) keys |= MK_XBUTTON2;
+    if (event.ShiftDown()) keys |= MK_SHIFT;
+    if (event.ControlDown()) keys |= MK_CONTROL;
+    UINT message = 0;
+    WPARAM wParam = keys;
+    LPARAM lParam = MAKELPARAM(client.x, client.y);
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOTION) {
+        message = WM_MOUSEMOVE;
+    } else if (type == wxEVT_LEFT_DOWN) {
+        message = WM_LBUTTONDOWN;
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        message = WM_LBUTTONDBLCLK;
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        message = WM_RBUTTONDOWN;
+    } else if (type == wxEVT_MIDDLE_DOWN) {
+        message = WM_MBUTTONDOWN;
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        // The wheel's messages carry the point on the screen.
+        message = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL;
+        wParam = MAKEWPARAM(keys, static_cast<WORD>(static_cast<short>(event.GetWheelRotation())));
+        lParam = MAKELPARAM(screen.x, screen.y);
+    } else {
+        return;
+    }
+    ::PostMessage(static_cast<HWND>(target->GetHandle()), message, wParam, lParam);
+}
+#endif
+
 }  // namespace
 
 /// Watches the program's input while the tip is up: a key press takes the
@@ -33,7 +75,11 @@ public:
 
     int FilterEvent(wxEvent& event) override {
         if (!m_tip.IsShown()) return Event_Skip;
-        if (event.GetEventType() == wxEVT_KEY_DOWN || !wxWindow::FindFocus()) m_tip.Dismiss();
+        if (event.GetEventType() == wxEVT_KEY_DOWN) {
+            m_tip.DismissByInput();
+        } else if (!wxWindow::FindFocus()) {
+            m_tip.Dismiss();
+        }
         return Event_Skip;
     }
 
@@ -64,15 +110,17 @@ bool CTitleTip::Create(wxWindow* parentWnd) {
     m_pParentWnd = parentWnd;
     // A window of its own; its look is what a window class would give it
     // elsewhere: the arrow cursor, the info-tip background and a thin
-    // border. On Windows a popup is owned by the list's window, as a popup
-    // window there always is; under GTK it is owned by none, and put in a
-    // window group of its own below.
+    // border. The border is drawn by the tip itself: a system border would
+    // put the client area inside it on some systems and not on others, and
+    // the tip's geometry is that of its outer edge. On Windows a popup is
+    // owned by the list's window, as a popup window there always is; under
+    // GTK it is owned by none, and put in a window group of its own below.
 #ifdef __WXMSW__
     wxWindow* const owner = parentWnd;
 #else
     wxWindow* const owner = nullptr;
 #endif
-    if (!wxPopupWindow::Create(owner, wxBORDER_SIMPLE)) return false;
+    if (!wxPopupWindow::Create(owner, wxBORDER_NONE)) return false;
     SetName(wxASCII_STR("ZTitleTip"));
     // The dialog that holds the list may be modal; the tip must still get
     // the mouse it holds.
@@ -86,6 +134,12 @@ bool CTitleTip::Create(wxWindow* parentWnd) {
 
 void CTitleTip::Show(const wxRect& rectTitle, const wxString& titleText, int xoffset) {
     if (!m_pParentWnd || IsShown() || !wxWindow::FindFocus()) return;
+    // Taking the tip off the screen shows the window beneath to the mouse,
+    // which some systems (Windows) tell of with a move to where the mouse
+    // is; only a move of the mouse brings back a tip that a click or key
+    // has taken down.
+    if (m_bDownByInput && wxGetMousePosition() == m_ptDownByInput) return;
+    m_bDownByInput = false;
 
     // Relative to where the tip will stand: the cell, one pixel wider to the
     // left, upwards and downwards.
@@ -111,11 +165,15 @@ void CTitleTip::Dismiss() {
     if (IsShown()) Hide();
 }
 
+void CTitleTip::DismissByInput() {
+    if (!IsShown()) return;
+    m_bDownByInput = true;
+    m_ptDownByInput = wxGetMousePosition();
+    Dismiss();
+}
+
 void CTitleTip::OnMouseMove(wxMouseEvent& event) {
-    // Measured from the tip's outer edge: on Windows its client area starts
-    // inside the border.
-    const wxPoint fromEdge = ClientToScreen(event.GetPosition()) - GetScreenPosition();
-    if (!IsShown() || m_rectTitle.Contains(fromEdge)) return;
+    if (!IsShown() || m_rectTitle.Contains(event.GetPosition())) return;
     const wxPoint screen = ClientToScreen(event.GetPosition());
     Dismiss();
     wxMouseEvent move(event);
@@ -135,7 +193,7 @@ void CTitleTip::OnButtonDown(wxMouseEvent& event) {
         m_bLButtonDownSeen = true;
     }
     const wxPoint screen = ClientToScreen(event.GetPosition());
-    Dismiss();
+    DismissByInput();
 
     // The press as the window beneath would have had it; a press that ends a
     // double click on the tip becomes a double click there.
@@ -160,10 +218,14 @@ void CTitleTip::OnMouseWheel(wxMouseEvent& event) {
 
 void CTitleTip::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(wxRect(GetClientSize()));
     dc.SetFont(m_font);
     dc.SetTextForeground(GetForegroundColour());
     dc.SetBackgroundMode(wxTRANSPARENT);
-    dc.DrawText(m_strTitle, 0, 0);
+    // Inside the border, as the text of a bordered window's client area.
+    dc.DrawText(m_strTitle, 1, 1);
 }
 
 void CTitleTip::OnCaptureLost(wxMouseCaptureLostEvent&) {
@@ -182,10 +244,16 @@ void CTitleTip::PostMouse(wxWindow* target, wxMouseEvent event, const wxPoint& s
     // Frames, borders and scroll bars handle their own mouse input, which
     // cannot be queued from here.
     if (!wxRect(target->GetClientSize()).Contains(client)) return;
+#ifdef __WXMSW__
+    // A native control, the list among them, acts on the system's mouse
+    // messages and never sees wx events queued to it.
+    PostNativeMouse(target, event, client, screen);
+#else
     event.SetPosition(client);
     event.SetEventObject(target);
     event.SetId(target->GetId());
     target->GetEventHandler()->QueueEvent(event.Clone());
+#endif
 }
 
 }  // namespace tovlin

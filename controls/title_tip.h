@@ -57,6 +57,10 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
+    /// Takes the tip down for a click or key, to stay down until the mouse
+    /// moves.
+    void DismissByInput();
+
     /// The window under `screen` once the tip is down; the list when there is
     /// none of the program's.
     wxWindow* WindowUnder(const wxPoint& screen) const;
@@ -67,6 +71,9 @@ private:
     // Tick count of the last left-button press on the tip; none at first.
     std::uint32_t m_dwLastLButtonDown = 0;
     bool m_bLButtonDownSeen = false;
+    // Where the mouse was when a click or key last took the tip down.
+    bool m_bDownByInput = false;
+    wxPoint m_ptDownByInput;
     wxWindow* m_pParentWnd = nullptr;
     wxRect m_rectTitle;
     wxString m_strTitle;
