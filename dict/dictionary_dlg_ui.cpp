@@ -25,13 +25,6 @@ namespace tovlin {
 
 namespace {
 
-// "*" matches every file name on Linux, also one without a dot.
-#ifdef __WINDOWS__
-constexpr const char* kAllFiles = "*.*";
-#else
-constexpr const char* kAllFiles = "*";
-#endif
-
 constexpr int kSearchColumn = 1;
 constexpr int kNumberColumnWidth = 40;
 // Room around a header's text.
@@ -212,7 +205,7 @@ void CDictionaryDlg::OnClear(wxCommandEvent&) {
 }
 
 void CDictionaryDlg::OnImport(wxCommandEvent&) {
-    const wxString files = wxASCII_STR("|") + wxASCII_STR(kAllFiles);
+    const wxString files = wxASCII_STR("|") + wxASCII_STR(kAllFilesPattern);
     wxFileDialog dialog(this, wxString::FromUTF8("Открытие"), wxString(), wxString(),
                         wxString::FromUTF8("Все файлы Dos (*.*)") + files + wxASCII_STR("|") +
                             wxString::FromUTF8("Все файлы Windows (*.*)") + files,

@@ -11,6 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "platform/file_dialog_ui.h"
 #include "platform/io.h"
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr int kNumberColumnWidth = 40;
 constexpr int kDatabaseColumnWidth = 100;
-
-// "*" matches every file name on Linux, also one without a dot.
-#ifdef __WINDOWS__
-constexpr const char* kAllFiles = "*.*";
-#else
-constexpr const char* kAllFiles = "*";
-#endif
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
@@ -232,7 +226,7 @@ void CTovlinView::OnFileSave() {
 
 void CTovlinView::OnFileSaveAs() {
     wxFileDialog dialog(wxGetTopLevelParent(this), U("Сохранение"), wxString(), U("Отчет"),
-                        U("Текстовые файлы (*.*)|") + wxASCII_STR(kAllFiles), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        U("Текстовые файлы (*.*)|") + wxASCII_STR(kAllFilesPattern), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     // A dialog answered without being shown (as the window tests do) has no
     // native selection; the path it was given stands for it.

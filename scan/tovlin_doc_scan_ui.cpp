@@ -23,13 +23,6 @@ namespace tovlin {
 
 namespace {
 
-// "*" matches every file name on Linux, also one without a dot.
-#ifdef __WINDOWS__
-constexpr const char* kAllFiles = "*.*";
-#else
-constexpr const char* kAllFiles = "*";
-#endif
-
 // Idle rounds after a pump; a handler that always asks for more must not
 // hold the scan.
 constexpr int kMaxIdleRounds = 100;
@@ -117,7 +110,7 @@ private:
 
 void CTovlinDoc::OnFileOpen() {
     wxFileDialog dialog(nullptr, wxString::FromUTF8("Открытие"), wxString(), wxString(),
-                        wxString::FromUTF8("Текстовые файлы Dos (*.*)|") + wxASCII_STR(kAllFiles),
+                        wxString::FromUTF8("Текстовые файлы Dos (*.*)|") + wxASCII_STR(kAllFilesPattern),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return;
     const wxString path = GetChosenPath(dialog);

@@ -7,6 +7,7 @@
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/heap_probe.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/temp_dir.h"
@@ -14,6 +15,8 @@
 
 namespace tovlin {
 namespace {
+
+using test::FailingSource;
 
 using test::Cp1251;
 using test::Cp1251Lines;
@@ -146,21 +149,6 @@ TEST(DictImport, AddImportedLinesInFileOrderOnce) {
     EXPECT_EQ(dict.GetCount(), 6);
     EXPECT_TRUE(capture.messages.empty());
 }
-
-/// Gives `good` bytes, then fails.
-class FailingSource : public ByteSource {
-public:
-    explicit FailingSource(std::string good) : m_good(std::move(good)), m_source(m_good, 7) {}
-    std::size_t Read(char* buf, std::size_t size) override {
-        const std::size_t n = m_source.Read(buf, size);
-        if (n == 0) throw IoError("read failed");
-        return n;
-    }
-
-private:
-    std::string m_good;
-    MemorySource m_source;
-};
 
 TEST(DictImport, AFailureInTheMiddleGivesNoLines) {
     FailingSource source(Cp866("Приказ\r\nУказ\r\nАкт"));

@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/io.h"
 #include "platform/wx_text.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/file_patterns.h"
 #include "tests/support/list_input.h"
 #include "tests/support/message_capture.h"
@@ -417,25 +418,10 @@ TEST_F(DictionaryDialog, CancellingTheFileDialogChangesNothing) {
     EXPECT_FALSE(dlg->m_bModified);
 }
 
-/// Gives its bytes, then fails.
-class FailingSource : public ByteSource {
-public:
-    explicit FailingSource(std::string good) : m_good(std::move(good)), m_source(m_good, 5) {}
-    std::size_t Read(char* buf, std::size_t size) override {
-        const std::size_t n = m_source.Read(buf, size);
-        if (n == 0) throw IoError("read failed");
-        return n;
-    }
-
-private:
-    std::string m_good;
-    MemorySource m_source;
-};
-
 TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
     Open(DictOf({"УКАЗ"}));
     dlg->m_readImport = [](const std::string&, ImportEncoding encoding) {
-        FailingSource source(Cp866("Приказ\r\nРешение\r\nАкт\r\n"));
+        FailingSource source(Cp866("Приказ\r\nРешение\r\nАкт\r\n"), 5);
         return ReadImportLines(source, encoding);
     };
     user->Select({0});

@@ -21,6 +21,23 @@
 
 namespace tovlin::test {
 
+/// Gives `good` bytes in reads of at most `chunk`, then fails as a read
+/// of a damaged disk would.
+class FailingSource : public ByteSource {
+public:
+    explicit FailingSource(std::string good, std::size_t chunk = 7)
+        : m_good(std::move(good)), m_source(m_good, chunk) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        const std::size_t n = m_source.Read(buf, size);
+        if (n == 0) throw IoError("read failed");
+        return n;
+    }
+
+private:
+    std::string m_good;
+    MemorySource m_source;
+};
+
 /// The system's own calls, except for the one fault asked for. Writes down
 /// every call as "open NAME", "write NAME", "fsync NAME", "close NAME",
 /// "rename FROM TO", "link FROM TO", with the names the files were opened by.
