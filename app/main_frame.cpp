@@ -239,8 +239,9 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     m_pHelp->Close();
-    // The document goes first, so that the window still owns the message of a
-    // failed dict.dat write.
+    // dict.dat is written while the window still owns the message of a
+    // failed write; then the document goes, before the view.
+    if (m_pDoc) m_pDoc->SaveModified();
     m_pView = nullptr;
     m_pDoc.reset();
     Destroy();

@@ -313,9 +313,9 @@ class CheckObserver : public ScanObserver {
 public:
     CheckObserver(ReportOut& report, ProgressBar* bar) : m_report(report), m_bar(bar) {}
 
-    void OnFault(const DocRecord& record) override {
-        m_report.Add(m_errors, record.number,
-                     record.kinds.empty() ? std::string_view() : std::string_view(record.kinds.front()));
+    void OnFault(RecordScanner& record) override {
+        const auto kinds = record.Kinds();
+        m_report.Add(m_errors, record.Number(), kinds.empty() ? std::string_view() : std::string_view(kinds.front()));
         ++m_errors;
     }
 

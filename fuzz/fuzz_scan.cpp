@@ -9,7 +9,8 @@
 #include "platform/codepage.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
-#include "review/error_store.h"
+#include "review/error_list.h"
+#include "tests/support/memory_scratch.h"
 #include "scan/scan_engine.h"
 #include "tests/support/reference_scan.h"
 
@@ -26,14 +27,15 @@ tovlin::CStringDict MakeDict() {
 }
 
 // Keeps each fault twice: as the scanner builds it line by line, and as the
-// window stores it (the blocks as read, converted and split when viewed).
+// window's error list keeps it (the blocks as read, written out in pieces,
+// read back, converted and split when opened). The list's scratch space is
+// memory here, with its bound between the write buffer and direct writes.
 struct Collect : tovlin::ScanObserver {
     std::vector<tovlin::DocRecord> faults;
-    tovlin::ErrorStore stored;
-    void OnFault(const tovlin::DocRecord& r) override { faults.push_back(r); }
-    void OnFaultyRecord(tovlin::RecordScanner& r) override {
-        stored.AddOem(r.Number(), r.Kinds(), r.NineBlock(), r.TextBlock());
-        OnFault(r.Record());
+    tovlin::ErrorList stored{tovlin::test::MemoryScratchFactory()};
+    void OnFault(tovlin::RecordScanner& r) override {
+        stored.Add(r.Number(), r.Kinds(), r.NineBlock(), r.TextBlock());
+        faults.push_back(r.Record());
     }
 };
 
@@ -80,14 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tovlin::LineReader reader(src, buffer);
             Collect got;
             tovlin::RunScan(reader, dict, got, detail);
-            if (got.faults.size() != expected.size() || got.stored.size() != expected.size()) std::abort();
+            if (got.faults.size() != expected.size() || got.stored.Stored() != expected.size()) std::abort();
             for (std::size_t i = 0; i < expected.size(); ++i) {
                 tovlin::DocRecord want = expected[i];
                 if (detail == tovlin::RecordDetail::Summary) {
                     want.tagNineLines.clear();
                     want.textLines.clear();
                 }
-                if (!(got.faults[i] == want) || !(got.stored.Record(i) == want)) std::abort();
+                if (!(got.faults[i] == want) || !(got.stored.Record(i) == want) ||
+                    got.stored.Number(i) != want.number) std::abort();
             }
         }
     }

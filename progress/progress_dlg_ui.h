@@ -70,12 +70,13 @@ public:
     /// an empty clock restores the system's.
     static Clock SetClock(Clock clock);
 
-    /// Documents read so far; the scan assigns it, the next tick shows it.
-    std::uint32_t m_nDocuments = 0;
+    /// The documents read so far, which the next tick shows.
+    void SetDocumentCount(std::uint64_t count) { m_nDocuments = count; }
 
 private:
     class Window;
 
+    std::uint64_t m_nDocuments = 0;
     void OnCancel();
     void OnShowWindow();
     void OnWindowGone();

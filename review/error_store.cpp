@@ -5,14 +5,18 @@
 #include <stdexcept>
 
 #include "platform/codepage.h"
+#include "platform/io.h"
+#include "platform/line_split.h"
 
 namespace tovlin {
 
 namespace {
 
 // Counts and lengths are stored seven bits to a byte, low bits first; the
-// high bit says another byte follows. Most lines take one byte for their length.
-std::size_t VarintSize(std::size_t v) {
+// high bit says another byte follows.
+constexpr std::size_t kMaxVarint = 10;
+
+std::size_t VarintSize(std::uint64_t v) {
     std::size_t n = 1;
     while (v >= 0x80) {
         v >>= 7;
@@ -21,7 +25,7 @@ std::size_t VarintSize(std::size_t v) {
     return n;
 }
 
-char* PutVarint(char* out, std::size_t v) {
+char* PutVarint(char* out, std::uint64_t v) {
     while (v >= 0x80) {
         *out++ = static_cast<char>((v & 0x7F) | 0x80);
         v >>= 7;
@@ -30,207 +34,198 @@ char* PutVarint(char* out, std::size_t v) {
     return out;
 }
 
-std::size_t GetVarint(const char*& in) {
-    std::size_t v = 0;
-    for (int shift = 0;; shift += 7) {
+// Reads a varint that PutVarint wrote, within [in, end).
+std::uint64_t GetVarint(const char*& in, const char* end) {
+    std::uint64_t v = 0;
+    for (int shift = 0; in < end && shift < 64; shift += 7) {
         const auto byte = static_cast<unsigned char>(*in++);
-        v |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
         if (byte < 0x80) return v;
     }
+    throw IoError("damaged record in the scratch file");
 }
 
-template <class Kinds>
-std::size_t KindsSize(const Kinds& kinds) {
-    std::size_t n = 0;
-    for (const std::string& kind : kinds) n += VarintSize(kind.size()) + kind.size();
-    return n;
-}
-
-// Lines joined as they would stand in a file, each ended by LF, or by CR LF
-// where the line itself ends in CR: splitting the run again gives them back.
-std::size_t LineEndSize(const std::string& line) { return !line.empty() && line.back() == '\r' ? 2 : 1; }
-
-std::size_t JoinedSize(const Lines& lines) {
-    std::size_t n = 0;
-    for (const std::string& line : lines) n += line.size() + LineEndSize(line);
-    return n;
-}
-
-char* PutJoined(char* out, const Lines& lines) {
-    for (const std::string& line : lines) {
-        std::memcpy(out, line.data(), line.size());
-        out += line.size();
-        if (LineEndSize(line) == 2) *out++ = '\r';
-        *out++ = '\n';
-    }
-    return out;
-}
-
-// Splits a run at LF, dropping the CR before each LF; a piece after the
-// last LF is a line of its own.
-void SplitLines(std::string_view run, std::vector<std::string_view>& out) {
-    while (!run.empty()) {
-        const std::size_t lf = run.find('\n');
-        std::string_view line = run.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        out.push_back(line);
-        run.remove_prefix(lf == std::string_view::npos ? run.size() : lf + 1);
-    }
-}
-
-// The head of a block: the number, whether field 9 and the text are still
-// 866, and the sizes of what follows.
+// The head of a block: how long its kinds, field 9 and text are.
 struct BlockHead {
-    std::int32_t number;
-    char* flag;
-    std::size_t kinds, nineSize, textSize;
-    char* rest;  // the kinds, then field 9, then the text
+    std::uint64_t kindsSize, nineSize, textSize;
+    std::size_t length;  // of the head itself
 };
 
-constexpr char kOemDetail = 1;
-
-BlockHead ReadHead(char* block) {
+BlockHead ParseHead(const char* data, std::size_t available) {
+    const char* in = data;
+    const char* end = data + available;
     BlockHead head;
-    std::memcpy(&head.number, block, sizeof head.number);
-    head.flag = block + sizeof head.number;
-    const char* in = head.flag + 1;
-    head.kinds = GetVarint(in);
-    head.nineSize = GetVarint(in);
-    head.textSize = GetVarint(in);
-    head.rest = const_cast<char*>(in);
+    head.kindsSize = GetVarint(in, end);
+    head.nineSize = GetVarint(in, end);
+    head.textSize = GetVarint(in, end);
+    head.length = static_cast<std::size_t>(in - data);
     return head;
-}
-
-// Makes room for one more element, doubling as push_back would, so that the
-// push_back after it cannot throw.
-template <class T>
-void Grow(std::vector<T>& v) {
-    if (v.size() == v.capacity()) v.reserve(v.empty() ? 16 : 2 * v.size());
 }
 
 }  // namespace
 
-// A block: the number (4 bytes), the flag byte, the kind count and the sizes
-// of field 9 and the text, the kinds each as its length and its bytes, then
-// field 9 and the text as runs of lines. The caller copies field 9 and the
-// text in at the returned place.
-template <class Kinds>
-char* ErrorStore::AddBlock(std::int32_t number, const Kinds& kinds, std::size_t nineSize, std::size_t textSize,
-                           bool oem) {
-    const std::size_t size = sizeof number + 1 + VarintSize(kinds.size()) + VarintSize(nineSize) +
-                             VarintSize(textSize) + KindsSize(kinds) + nineSize + textSize;
-    Grow(m_index);  // before the block, so that a failure leaves no block behind
-    char* out = Allocate(size);
-    m_index.push_back(out);
-    std::memcpy(out, &number, sizeof number);
-    out += sizeof number;
-    *out++ = oem ? kOemDetail : 0;
-    out = PutVarint(out, kinds.size());
-    out = PutVarint(out, nineSize);
-    out = PutVarint(out, textSize);
-    for (const std::string& kind : kinds) {
-        out = PutVarint(out, kind.size());
-        std::memcpy(out, kind.data(), kind.size());
-        out += kind.size();
+// A block: its head (the sizes of the three parts), the kinds (their count,
+// then each as its length and its bytes), field 9 and the text as read.
+
+ErrorStore::ErrorStore(ScratchFactory makeScratch) : m_makeScratch(std::move(makeScratch)) {}
+
+void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                     std::string_view oemText) {
+    std::size_t kindsSize = VarintSize(kinds.size());
+    for (const std::string& kind : kinds) kindsSize += VarintSize(kind.size()) + kind.size();
+    char head[3 * kMaxVarint];
+    char* end = PutVarint(head, kindsSize);
+    end = PutVarint(end, oemNine.size());
+    end = PutVarint(end, oemText.size());
+
+    // What can fail without writing anything comes first.
+    if (m_index.size() == m_index.capacity()) m_index.reserve(m_index.empty() ? 1024 : 2 * m_index.size());
+    if (m_pending.capacity() < kWriteBufferSize) m_pending.reserve(kWriteBufferSize);
+    const std::uint32_t kind = ShareKind(kinds);
+    const std::uint64_t start = BytesStored();
+    try {
+        Put(head, static_cast<std::size_t>(end - head));
+        char length[kMaxVarint];
+        Put(length, static_cast<std::size_t>(PutVarint(length, kinds.size()) - length));
+        for (const std::string& k : kinds) {
+            Put(length, static_cast<std::size_t>(PutVarint(length, k.size()) - length));
+            Put(k.data(), k.size());
+        }
+        Put(oemNine.data(), oemNine.size());
+        Put(oemText.data(), oemText.size());
+    } catch (...) {
+        // Whatever of this record is still in the buffer goes; what reached
+        // the file stays there unused. The records before are untouched.
+        if (m_pendingStart <= start)
+            m_pending.resize(static_cast<std::size_t>(start - m_pendingStart));
+        else
+            m_pending.clear();
+        throw;
     }
-    return out;
+    m_index.push_back(Entry{start, number, kind});
 }
 
-void ErrorStore::Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
-    char* out = AddBlock(number, kinds, JoinedSize(tagNineLines), JoinedSize(textLines), false);
-    out = PutJoined(out, tagNineLines);
-    PutJoined(out, textLines);
+std::uint32_t ErrorStore::ShareKind(std::span<const std::string> kinds) {
+    if (kinds.empty()) return kNoKind;
+    const std::string& first = kinds.front();
+    if (first.size() > kSharedKindLength) return kKindOnDisk;
+    const auto found = m_kindIds.find(first);
+    if (found != m_kindIds.end()) return found->second;
+    if (m_nKindBytes + first.size() > kSharedKindBytes) return kKindOnDisk;
+    m_kinds.reserve(m_kinds.size() + 1);
+    const auto [it, added] = m_kindIds.emplace(first, static_cast<std::uint32_t>(m_kinds.size()));
+    m_kinds.push_back(&it->first);
+    m_nKindBytes += first.size();
+    return it->second;
 }
 
-void ErrorStore::AddOem(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                        std::string_view oemText) {
-    char* out = AddBlock(number, kinds, oemNine.size(), oemText.size(), true);
-    if (!oemNine.empty()) std::memcpy(out, oemNine.data(), oemNine.size());
-    out += oemNine.size();
-    if (!oemText.empty()) std::memcpy(out, oemText.data(), oemText.size());
-}
-
-char* ErrorStore::Allocate(std::size_t size) {
-    if (size > kSharedRecordLimit) {
-        // The bytes are left uninitialised: pages are touched only when the
-        // record is copied in.
-        Grow(m_chunks);
-        Chunk own{AllocateLargeBlock(size), size};
-        char* p = own.data.get();
-        m_chunks.push_back(std::move(own));
-        return p;
+void ErrorStore::Put(const char* data, std::size_t size) {
+    if (m_pending.size() + size <= kWriteBufferSize) {
+        m_pending.append(data, size);
+        return;
     }
-    if (size > m_nFillLeft) {
-        // A few errors take a small chunk; the chunks double up to their
-        // full size as errors keep coming.
-        const std::size_t chunkSize = m_nChunkSize == 0 ? kFirstChunkSize : std::min(kChunkSize, 2 * m_nChunkSize);
-        Grow(m_chunks);
-        Chunk fresh{AllocateLargeBlock(chunkSize), chunkSize};
-        m_pFill = fresh.data.get();
-        m_nFillLeft = chunkSize;
-        m_nChunkSize = chunkSize;
-        m_chunks.push_back(std::move(fresh));
+    WritePending();
+    if (size < kWriteBufferSize) {
+        m_pending.append(data, size);
+        return;
     }
-    char* p = m_pFill;
-    m_pFill += size;
-    m_nFillLeft -= size;
-    return p;
+    // A large piece goes straight to the file, without a copy.
+    if (!m_scratch) m_scratch = m_makeScratch();
+    m_scratch->Append(data, size);
+    m_pendingStart += size;
 }
 
-std::int32_t ErrorStore::Number(std::size_t i) const {
-    std::int32_t number;
-    std::memcpy(&number, m_index.at(i), sizeof number);
-    return number;
+void ErrorStore::WritePending() {
+    if (m_pending.empty()) return;
+    if (!m_scratch) m_scratch = m_makeScratch();
+    // On failure the buffer stays as it is, and its records readable.
+    m_scratch->Append(m_pending.data(), m_pending.size());
+    m_pendingStart += m_pending.size();
+    m_pending.clear();
 }
+
+void ErrorStore::ReadStored(std::uint64_t offset, char* buf, std::size_t size) const {
+    if (offset < m_pendingStart) {
+        const std::size_t fromFile = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_pendingStart - offset));
+        m_scratch->ReadAt(offset, buf, fromFile);
+        buf += fromFile;
+        size -= fromFile;
+        offset += fromFile;
+    }
+    if (size > 0) std::memcpy(buf, m_pending.data() + (offset - m_pendingStart), size);
+}
+
+void ErrorStore::ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnly) const {
+    char prefix[3 * kMaxVarint];
+    const std::size_t available =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof prefix, BytesStored() - offset));
+    ReadStored(offset, prefix, available);
+    const BlockHead head = ParseHead(prefix, available);
+    const std::uint64_t size =
+        head.length + head.kindsSize + (kindsOnly ? 0 : head.nineSize + head.textSize);
+    if (size > BytesStored() - offset) throw IoError("damaged record in the scratch file");
+    out.resize(static_cast<std::size_t>(size));
+    ReadStored(offset, out.data(), out.size());
+}
+
+std::int32_t ErrorStore::Number(std::size_t i) const { return m_index.at(i).number; }
 
 std::string_view ErrorStore::FirstKind(std::size_t i) const {
-    const BlockHead head = ReadHead(m_index.at(i));
-    if (head.kinds == 0) return {};
-    const char* in = head.rest;
-    const std::size_t length = GetVarint(in);
-    return {in, length};
-}
-
-StoredRecordView ErrorStore::View(std::size_t i) const {
-    const BlockHead head = ReadHead(m_index.at(i));
-    StoredRecordView view;
-    view.number = head.number;
-    char* in = head.rest;
-    view.kinds.reserve(head.kinds);
-    for (std::size_t k = 0; k < head.kinds; ++k) {
-        const char* at = in;
-        const std::size_t length = GetVarint(at);
-        view.kinds.emplace_back(at, length);
-        in += (at - in) + length;
-    }
-    if (*head.flag == kOemDetail) {
-        OemToAnsiInPlace(in, head.nineSize + head.textSize);
-        *head.flag = 0;
-    }
-    SplitLines({in, head.nineSize}, view.tagNineLines);
-    SplitLines({in + head.nineSize, head.textSize}, view.textLines);
-    return view;
+    const Entry& entry = m_index.at(i);
+    if (entry.kind == kNoKind) return {};
+    if (entry.kind != kKindOnDisk) return *m_kinds[entry.kind];
+    ReadBlock(entry.offset, m_readBuffer, true);
+    const char* end = m_readBuffer.data() + m_readBuffer.size();
+    const char* in = m_readBuffer.data() + ParseHead(m_readBuffer.data(), m_readBuffer.size()).length;
+    if (GetVarint(in, end) == 0) return {};
+    const std::uint64_t length = GetVarint(in, end);
+    if (length > static_cast<std::uint64_t>(end - in)) throw IoError("damaged record in the scratch file");
+    return {in, static_cast<std::size_t>(length)};
 }
 
 DocRecord ErrorStore::Record(std::size_t i) const {
-    const StoredRecordView view = View(i);
-    auto copy = [](const std::vector<std::string_view>& lines) { return Lines(lines.begin(), lines.end()); };
-    return DocRecord{view.number, copy(view.kinds), copy(view.tagNineLines), copy(view.textLines)};
+    const Entry& entry = m_index.at(i);
+    std::string block;
+    ReadBlock(entry.offset, block, false);
+    const BlockHead head = ParseHead(block.data(), block.size());
+    const char* in = block.data() + head.length;
+    const char* kindsEnd = in + head.kindsSize;
+    DocRecord record;
+    record.number = entry.number;
+    const std::uint64_t count = GetVarint(in, kindsEnd);
+    record.kinds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, head.kindsSize)));
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint64_t length = GetVarint(in, kindsEnd);
+        if (length > static_cast<std::uint64_t>(kindsEnd - in)) throw IoError("damaged record in the scratch file");
+        record.kinds.emplace_back(in, static_cast<std::size_t>(length));
+        in += length;
+    }
+    char* detail = block.data() + head.length + head.kindsSize;
+    const auto nineSize = static_cast<std::size_t>(head.nineSize);
+    const auto textSize = static_cast<std::size_t>(head.textSize);
+    OemToAnsiInPlace(detail, nineSize + textSize);
+    ForEachLine({detail, nineSize}, [&](std::string_view line) { record.tagNineLines.emplace_back(line); });
+    ForEachLine({detail + nineSize, textSize}, [&](std::string_view line) { record.textLines.emplace_back(line); });
+    return record;
 }
 
 void ErrorStore::Clear() {
-    // Swapping with empty vectors gives their memory back too.
-    std::vector<char*>().swap(m_index);
-    std::vector<Chunk>().swap(m_chunks);
-    m_pFill = nullptr;
-    m_nFillLeft = 0;
-    m_nChunkSize = 0;
+    m_scratch.reset();
+    std::string().swap(m_pending);
+    m_pendingStart = 0;
+    std::vector<Entry>().swap(m_index);
+    m_kinds.clear();
+    m_kinds.shrink_to_fit();
+    m_kindIds.clear();
+    m_nKindBytes = 0;
+    std::string().swap(m_readBuffer);
 }
 
-std::size_t ErrorStore::BytesAllocated() const {
-    std::size_t n = m_index.capacity() * sizeof(char*) + m_chunks.capacity() * sizeof(Chunk);
-    for (const Chunk& chunk : m_chunks) n += chunk.size;
-    return n;
+std::size_t ErrorStore::BytesInMemory() const {
+    return m_index.capacity() * sizeof(Entry) + m_pending.capacity() + m_readBuffer.capacity() + m_nKindBytes +
+           m_kinds.capacity() * sizeof(const std::string*) + m_kindIds.size() * (sizeof(std::string) + 32);
 }
+
+std::uint64_t ErrorStore::BytesStored() const { return m_pendingStart + m_pending.size(); }
 
 }  // namespace tovlin

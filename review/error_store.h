@@ -1,6 +1,6 @@
 #pragma once
-/// The view's own copies of the faulty records, packed so that a million of
-/// them cost little more than their bytes.
+/// The faulty records of a scan, kept on disk: memory holds a few bytes per
+/// record, however large the records and however many.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,99 +8,94 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
-#include "platform/large_block.h"
+#include "platform/scratch_file.h"
 #include "scan/doc_record.h"
 
 namespace tovlin {
 
-/// A stored record read in place (1251): views into the store, valid until
-/// the store is cleared or destroyed.
-struct StoredRecordView {
-    std::int32_t number = 0;
-    std::vector<std::string_view> kinds;
-    std::vector<std::string_view> tagNineLines;
-    std::vector<std::string_view> textLines;
-};
-
-/// An append-only list of records. Each record is one contiguous block (its
-/// number, its kinds each with its length in front, then field 9 and the
-/// text each as one run of lines with their line ends); blocks sit one after
-/// another in large chunks, and one pointer per record finds its block.
-/// Adding copies the bytes once and allocates only when a chunk is full;
-/// clearing frees a few chunks, however many records they hold. Field 9 and
-/// the text may come as read from an export (866): they are converted to
-/// 1251, in place, the first time the record is viewed, and split into lines
-/// only then, so that a scan that finds a million errors does neither.
+/// An append-only list of records. Each record goes to a scratch file as one
+/// block (its kinds, then field 9 and the text as they were read), written
+/// in large sequential writes; memory keeps its number, where its block
+/// starts and its first kind, which is all the list and the report need.
+/// First kinds are shared: the kinds of faulty records are dictionary
+/// entries, so a million errors name a few hundred of them. A record is read
+/// back, converted to 1251 and split into lines only when it is opened. The
+/// store is a copy: what happens to the export after the scan changes
+/// nothing in it.
 class ErrorStore {
 public:
-    ErrorStore() = default;
+    /// `makeScratch` makes the scratch space when the first record comes;
+    /// a test hands in one that fails.
+    explicit ErrorStore(ScratchFactory makeScratch = MakeTemporaryScratch);
     ErrorStore(const ErrorStore&) = delete;
     ErrorStore& operator=(const ErrorStore&) = delete;
 
-    /// Appends a copy of the record (1251).
-    void Add(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
-    void Add(const DocRecord& record) { Add(record.number, record.kinds, record.tagNineLines, record.textLines); }
-    /// Appends a copy of a record whose kinds are 1251 and whose field 9 and
-    /// text are runs of 866 lines, each line with its line end ("\n" or
-    /// "\r\n"; the last may have none). Viewed, the runs are split at LF, and
-    /// the CR before each LF is dropped.
-    void AddOem(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                std::string_view oemText);
+    /// Appends a record: its number, its kinds (1251), and field 9 and the
+    /// text each as one run of lines as read from the export (866), every
+    /// line with its line end ("\n" or "\r\n"; the last may have none). Read
+    /// back, a run is split at LF and the CR before each LF dropped. Throws
+    /// IoError when the scratch file cannot take it (a full disk) and
+    /// bad_alloc; the store then holds the records added before, whole.
+    void Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+             std::string_view oemText);
 
     std::size_t size() const { return m_index.size(); }
     bool empty() const { return m_index.empty(); }
 
     /// The number of record `i` (from 0).
     std::int32_t Number(std::size_t i) const;
-    /// The first kind of record `i`, empty when it has none.
+    /// The first kind of record `i`, empty when it has none. Valid until the
+    /// next call of FirstKind, Record or Clear.
     std::string_view FirstKind(std::size_t i) const;
-    /// Asks the processor to fetch the start of record `i` ahead of its use,
-    /// for a walk through many records in order; out of range does nothing.
-    void Prefetch(std::size_t i) const {
-#if defined(__GNUC__) || defined(__clang__)
-        if (i < m_index.size()) __builtin_prefetch(m_index[i]);
-#else
-        (void)i;
-#endif
-    }
-    /// Record `i` read in place; its field 9 and text are converted to 1251
-    /// in the store the first time, if they came in 866.
-    StoredRecordView View(std::size_t i) const;
-    /// A deep copy of record `i`.
+    /// Record `i` read back, in 1251. Throws IoError when the scratch file
+    /// cannot be read.
     DocRecord Record(std::size_t i) const;
 
-    /// Removes every record and gives the chunks back.
+    /// Removes every record and the scratch file.
     void Clear();
 
-    /// Bytes allocated for the records and their index.
-    std::size_t BytesAllocated() const;
+    /// Bytes of memory that the store holds, its index and write buffer included.
+    std::size_t BytesInMemory() const;
+    /// Bytes of records written so far, those still in the write buffer included.
+    std::uint64_t BytesStored() const;
 
-    /// Records up to this size share chunks; a larger one gets a block of its
-    /// own, so that a chunk never wastes more than this at its end.
-    static constexpr std::size_t kSharedRecordLimit = 64 * 1024;
-    /// The size of the first shared chunk, and of the later ones.
-    static constexpr std::size_t kFirstChunkSize = 256 * 1024;
-    static constexpr std::size_t kChunkSize = 4 * 1024 * 1024;
+    /// Records are gathered in memory up to this size and written together.
+    static constexpr std::size_t kWriteBufferSize = 1 << 20;
+    /// First kinds up to this length are kept in memory, as long as all of
+    /// them together stay within kSharedKindBytes; others are read from the
+    /// scratch file when they are asked for.
+    static constexpr std::size_t kSharedKindLength = 4096;
+    static constexpr std::size_t kSharedKindBytes = 16 << 20;
 
 private:
-    struct Chunk {
-        LargeBlock data;
-        std::size_t size = 0;
+    struct Entry {
+        std::uint64_t offset;  // of the record's block
+        std::int32_t number;
+        std::uint32_t kind;  // into m_kinds, or kNoKind, or kKindOnDisk
     };
+    static constexpr std::uint32_t kNoKind = 0xFFFFFFFF;
+    static constexpr std::uint32_t kKindOnDisk = 0xFFFFFFFE;
 
-    char* Allocate(std::size_t size);
-    template <class Kinds>
-    char* AddBlock(std::int32_t number, const Kinds& kinds, std::size_t nineSize, std::size_t textSize, bool oem);
+    std::uint32_t ShareKind(std::span<const std::string> kinds);
+    void Put(const char* data, std::size_t size);
+    void WritePending();
+    void ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnly) const;
+    void ReadStored(std::uint64_t offset, char* buf, std::size_t size) const;
 
-    std::vector<Chunk> m_chunks;
-    // The chunk that takes the next small records, and how much of it is used.
-    char* m_pFill = nullptr;
-    std::size_t m_nFillLeft = 0;
-    std::size_t m_nChunkSize = 0;  // of the last shared chunk
-    // Start of each record's block; View writes the conversion through it.
-    std::vector<char*> m_index;
+    ScratchFactory m_makeScratch;
+    std::unique_ptr<ScratchSpace> m_scratch;
+    // Blocks not yet written; they start at m_pendingStart of the stored bytes.
+    std::string m_pending;
+    std::uint64_t m_pendingStart = 0;
+    std::vector<Entry> m_index;
+    // The shared first kinds; the map's keys stay where they are while it grows.
+    std::unordered_map<std::string, std::uint32_t> m_kindIds;
+    std::vector<const std::string*> m_kinds;
+    std::size_t m_nKindBytes = 0;
+    mutable std::string m_readBuffer;
 };
 
 }  // namespace tovlin

@@ -1,5 +1,6 @@
 #include "review/report_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -54,14 +55,11 @@ std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& cal
     return std::make_unique<ReplacingSink>(path, calls);
 }
 
-void WriteReport(const ErrorStore& errors, ByteSink& sink) {
+void WriteReport(const ErrorStore& errors, std::size_t count, ByteSink& sink) {
     std::string buffer, errorText;
     buffer.reserve(kWriteSize + 1024);
-    // Records a few ahead are fetched while this one is formatted: the walk
-    // waits for memory more than it computes.
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < errors.size(); ++i) {
-        errors.Prefetch(i + kAhead);
+    count = std::min(count, errors.size());
+    for (std::size_t i = 0; i < count; ++i) {
         errorText.clear();
         AppendErrorText(errorText, errors.FirstKind(i));
         AppendReportLine(buffer, i, errors.Number(i), errorText);

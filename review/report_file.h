@@ -1,6 +1,7 @@
 #pragma once
 /// The report file that File > Save writes: one line per listed error.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,9 +25,10 @@ std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& cal
 /// in one that fails.
 using ReportOpener = std::function<std::unique_ptr<ByteSink>(const std::string& path)>;
 
-/// Writes the report lines of `errors` to `sink` in pieces of 64 KiB: line i
-/// is "%3i. %6i   %s" with the error text of entry i, in 1251, and CR LF.
-/// Does not close the sink. Throws IoError, or bad_alloc.
-void WriteReport(const ErrorStore& errors, ByteSink& sink);
+/// Writes the report lines of the first `count` records of `errors` to
+/// `sink` in pieces of 64 KiB: line i is "%3i. %6i   %s" with the error text
+/// of entry i, in 1251, and CR LF. Does not close the sink. Throws IoError,
+/// or bad_alloc.
+void WriteReport(const ErrorStore& errors, std::size_t count, ByteSink& sink);
 
 }  // namespace tovlin

@@ -27,8 +27,6 @@ constexpr int kDatabaseColumnWidth = 100;
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
-Lines CopyLines(const std::vector<std::string_view>& lines) { return Lines(lines.begin(), lines.end()); }
-
 bool IsEnter(const wxKeyEvent& event) {
     return (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
            event.GetModifiers() == wxMOD_NONE;
@@ -83,21 +81,16 @@ void CTovlinView::ClearErrors() {
     m_errors.Clear();
 }
 
-void CTovlinView::AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines) {
-    m_errors.Add(number, kinds, tagNineLines, textLines);
-    if (!m_bBatch) ShowRows();
-}
-
-void CTovlinView::AddOemError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                              std::string_view oemText) {
-    m_errors.AddOem(number, kinds, oemNine, oemText);
+void CTovlinView::AddError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                           std::string_view oemText) {
+    m_errors.Add(number, kinds, oemNine, oemText);
     if (!m_bBatch) ShowRows();
 }
 
 void CTovlinView::ShowRows() {
     const long shown = GetItemCount();
-    const long count = static_cast<long>(m_errors.size());
-    if (shown == count) return;
+    if (!m_errors.ShowAll() && shown == static_cast<long>(m_errors.Shown())) return;
+    const long count = static_cast<long>(m_errors.Shown());
     SetItemCount(count);
     // Only rows that can be seen need painting; the rest appear on scrolling.
     const long top = GetTopItem();
@@ -114,16 +107,23 @@ void CTovlinView::EndBatch() {
     ShowRows();
 }
 
-std::string CTovlinView::ErrorTextAt(std::size_t row) const { return ErrorText(m_errors.FirstKind(row)); }
+std::string CTovlinView::ErrorTextAt(std::size_t row) const { return m_errors.ErrorTextAt(row); }
 
 wxString CTovlinView::RowText(long row, int column) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= m_errors.size()) return wxString();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_errors.Shown()) return wxString();
     switch (column) {
         case 0: return wxString::Format(wxASCII_STR("%ld"), row + 1);
         case 1:
             return wxString::Format(wxASCII_STR("%ld"),
                                     static_cast<long>(m_errors.Number(static_cast<std::size_t>(row))));
-        case 2: return FromAnsi(ErrorTextAt(static_cast<std::size_t>(row)));
+        case 2:
+            try {
+                return FromAnsi(ErrorTextAt(static_cast<std::size_t>(row)));
+            } catch (const std::exception&) {
+                // The stored record could not be read back: the row stays
+                // without its text rather than taking the window down.
+                return wxString();
+            }
         default: return wxString();
     }
 }
@@ -161,43 +161,48 @@ void CTovlinView::OnItemActivated(wxListEvent&) {
 }
 
 void CTovlinView::OpenSelectedError() {
+    // Rows found while the list waited to repaint join it first, so that the
+    // dialog's count and its stepping agree with the list.
+    ShowRows();
     if (GetSelectedItemCount() != 1) return;
     const long row = GetFirstSelected();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_errors.size()) return;
-    m_nCurrentError = static_cast<int>(row);
-    const StoredRecordView record = m_errors.View(static_cast<std::size_t>(row));
-    CShowErrorDlg dialog(*this, record.number, CopyLines(record.kinds), CopyLines(record.textLines),
-                         static_cast<int>(m_errors.size()), m_nCurrentError);
+    if (row < 0 || static_cast<std::size_t>(row) >= m_errors.Shown()) return;
+    DocRecord record;
+    try {
+        record = m_errors.Record(static_cast<std::size_t>(row));
+    } catch (const std::exception&) {
+        wxBell();
+        return;
+    }
+    m_errors.SetCurrentError(static_cast<int>(row));
+    CShowErrorDlg dialog(*this, record.number, std::move(record.kinds), std::move(record.textLines),
+                         static_cast<int>(m_errors.Shown()), m_errors.CurrentError());
     dialog.ShowModal();
 }
 
 void CTovlinView::NextError(CShowErrorDlg& dialog) {
-    const int count = static_cast<int>(m_errors.size());
-    if (count == 0) return;
-    if (m_nCurrentError >= count - 1) {
-        if (!AskToWrap(dialog, "Вы достигли последней ошибки. Перейти к первой?")) return;
-        m_nCurrentError = 0;
-    } else {
-        ++m_nCurrentError;
-    }
+    if (m_errors.Shown() == 0) return;
+    if (m_errors.AtLast() && !AskToWrap(dialog, "Вы достигли последней ошибки. Перейти к первой?")) return;
+    m_errors.StepForward();
     ShowCurrentError(dialog);
 }
 
 void CTovlinView::PreviousError(CShowErrorDlg& dialog) {
-    const int count = static_cast<int>(m_errors.size());
-    if (count == 0) return;
-    if (m_nCurrentError <= 0) {
-        if (!AskToWrap(dialog, "Вы достигли первой ошибки. Перейти к последней?")) return;
-        m_nCurrentError = count - 1;
-    } else {
-        m_nCurrentError = std::min(m_nCurrentError - 1, count - 1);
-    }
+    if (m_errors.Shown() == 0) return;
+    if (m_errors.AtFirst() && !AskToWrap(dialog, "Вы достигли первой ошибки. Перейти к последней?")) return;
+    m_errors.StepBack();
     ShowCurrentError(dialog);
 }
 
 void CTovlinView::ShowCurrentError(CShowErrorDlg& dialog) {
-    const StoredRecordView record = m_errors.View(static_cast<std::size_t>(m_nCurrentError));
-    dialog.SetError(record.number, CopyLines(record.kinds), CopyLines(record.textLines), m_nCurrentError);
+    DocRecord record;
+    try {
+        record = m_errors.Record(static_cast<std::size_t>(m_errors.CurrentError()));
+    } catch (const std::exception&) {
+        wxBell();
+        return;
+    }
+    dialog.SetError(record.number, std::move(record.kinds), std::move(record.textLines), m_errors.CurrentError());
 }
 
 bool CTovlinView::AskToWrap(CShowErrorDlg& dialog, const char* question) {
@@ -207,20 +212,27 @@ bool CTovlinView::AskToWrap(CShowErrorDlg& dialog, const char* question) {
     return box.ShowModal() == wxID_YES;
 }
 
+wxString CTovlinView::GetReportPath() const { return PathFromBytes(m_errors.ReportPath()); }
+
+void CTovlinView::SetReportPath(const wxString& path) { m_errors.SetReportPath(PathBytes(path)); }
+
 void CTovlinView::OnFileSave() {
-    if (m_strReportPath.empty()) {
+    if (m_errors.ReportPath().empty()) {
         OnFileSaveAs();
         return;
     }
+    // The report holds the rows the list shows, every one found so far.
+    ShowRows();
     try {
         wxBusyCursor busy;
-        std::unique_ptr<ByteSink> sink = m_openReport(PathBytes(m_strReportPath));
-        WriteReport(m_errors, *sink);
+        std::unique_ptr<ByteSink> sink = m_openReport(m_errors.ReportPath());
+        m_errors.WriteReport(*sink);
         sink->Close();
     } catch (const std::exception&) {
         // Whatever failed (the file, a write, memory): one message; the
         // report path stays for the next try.
-        AppMessageBox("Ошибка сохранения отчета " + std::string(m_strReportPath.utf8_str()), MsgIcon::Error);
+        AppMessageBox("Ошибка сохранения отчета " + std::string(PathForDisplay(GetReportPath()).utf8_str()),
+                      MsgIcon::Error);
     }
 }
 
@@ -246,7 +258,7 @@ void CTovlinView::OnFileSaveAs() {
             if (confirm.ShowModal() != wxID_YES) return;
         }
     }
-    m_strReportPath = path;
+    SetReportPath(path);
     OnFileSave();
 }
 

@@ -5,9 +5,9 @@
 
 #include <wx/listctrl.h>
 
-#include "review/error_store.h"
+#include "review/error_list.h"
 #include "review/report_file.h"
-#include "scan/doc_record.h"
+#include "scan/doc_view_ui.h"
 
 namespace tovlin {
 
@@ -15,10 +15,11 @@ class CShowErrorDlg;
 
 /// The main window's client area: one row for every document that the current
 /// or the last scan found to have a type-1.5 error, in the order found. The
-/// view keeps its own copy of each record. The list is virtual, so it stays
-/// quick with any number of rows. A row opens in the error detail dialog; the
-/// list goes to a report file with File > Save and Save As.
-class CTovlinView : public wxListView {
+/// view owns the error list (ErrorList: its own copy of each record, on
+/// disk) and only draws from it. The list is virtual, so it stays quick with
+/// any number of rows. A row opens in the error detail dialog; the list goes
+/// to a report file with File > Save and Save As.
+class CTovlinView : public wxListView, public CDocView {
 public:
     /// Creates the list as a child of `parent`; the columns come with the
     /// first OnInitialUpdate().
@@ -28,26 +29,24 @@ public:
     void OnInitialUpdate();
 
     /// Removes all rows and the stored records.
-    void ClearErrors();
-    /// Stores a copy of the record and appends its row.
-    void AddError(std::int32_t number, const Lines& kinds, const Lines& tagNineLines, const Lines& textLines);
-    /// The same for a record whose field 9 and text are still runs of 866
-    /// lines as read from the export (see ErrorStore::AddOem).
-    void AddOemError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                     std::string_view oemText);
+    void ClearErrors() override;
+    /// Stores a copy of the record (see ErrorStore::Add) and appends its
+    /// row, at once unless a batch runs. Throws IoError.
+    void AddError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
+                  std::string_view oemText) override;
 
-    /// The stored records; entry i is row i.
-    const ErrorStore& Errors() const { return m_errors; }
+    /// The error list; entry i is row i.
+    const ErrorList& Errors() const { return m_errors; }
 
     /// While a scan adds errors in quick succession the list takes on new
     /// rows only when the scan lets it repaint: every new row count repaints
     /// the whole list and its scroll bar, which would cost the scan more than
     /// the reading.
-    void BeginBatch();
+    void BeginBatch() override;
     /// Shows the rows added since the last call.
-    void ShowPendingRows();
+    void ShowPendingRows() override;
     /// Shows every pending row and ends the batch.
-    void EndBatch();
+    void EndBatch() override;
     /// The text that row `row` shows in `column` (0 to 2).
     wxString RowText(long row, int column) const;
     /// Column 2 of row `row` in code page 1251, as the report writes it.
@@ -64,11 +63,11 @@ public:
     void PreviousError(CShowErrorDlg& dialog);
 
     /// Index of the error that the detail dialog shows.
-    int GetCurrentError() const { return m_nCurrentError; }
-    void SetCurrentError(int index) { m_nCurrentError = index; }
+    int GetCurrentError() const { return m_errors.CurrentError(); }
+    void SetCurrentError(int index) { m_errors.SetCurrentError(index); }
     /// Path of the report file that Save writes; empty until Save As.
-    const wxString& GetReportPath() const { return m_strReportPath; }
-    void SetReportPath(const wxString& path) { m_strReportPath = path; }
+    wxString GetReportPath() const;
+    void SetReportPath(const wxString& path);
     /// Where Save sends the report; a test hands in a sink that fails.
     void SetReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
 
@@ -102,10 +101,8 @@ private:
     void ShowCurrentError(CShowErrorDlg& dialog);
     bool AskToWrap(CShowErrorDlg& dialog, const char* question);
 
-    ErrorStore m_errors;
+    ErrorList m_errors;
     bool m_bBatch = false;
-    int m_nCurrentError = 0;
-    wxString m_strReportPath;
     ReportOpener m_openReport;
     // Enter went down on the list: its release opens the selected error.
     bool m_bEnterDown = false;

@@ -5,6 +5,7 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/line_reader.h"
+#include "platform/line_split.h"
 
 namespace tovlin {
 
@@ -75,24 +76,17 @@ void ResizeLines(Lines& dst, std::size_t n, Lines& spare) {
     }
 }
 
-// Splits converted lines at LF, dropping the CR before each LF; a piece
-// after the last LF is a line of its own.
+// The lines of a run of converted lines, into reused line buffers.
 void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
     std::size_t n = 0;
-    while (!arena.empty()) {
-        std::size_t lf = arena.find('\n');
-        std::string_view line = arena.substr(0, lf);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ForEachLine(arena, [&](std::string_view line) {
         if (n == dst.size()) ResizeLines(dst, n + 1, spare);
         dst[n++].assign(line);
-        arena.remove_prefix(lf == std::string_view::npos ? arena.size() : lf + 1);
-    }
+    });
     ResizeLines(dst, n, spare);
 }
 
 }  // namespace
-
-void ScanObserver::OnFaultyRecord(RecordScanner& record) { OnFault(record.Record()); }
 
 RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail), m_dict(&dict) {}
 
@@ -299,7 +293,7 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
             break;
         if (!reader.Next(line)) break;
         if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
-            if (record.IsFault()) observer.OnFaultyRecord(record);
+            if (record.IsFault()) observer.OnFault(record);
             ++count;
             if (!observer.OnRecordClosed(count, reader.Position())) return ScanResult::Cancelled;
             watch.RecordClosed(reader.Position());
@@ -310,7 +304,7 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
     }
     if (reader.Stopped()) return ScanResult::Cancelled;
     observer.OnEndOfInput();
-    if (record.HasLines() && record.IsFault()) observer.OnFaultyRecord(record);
+    if (record.HasLines() && record.IsFault()) observer.OnFault(record);
     return ScanResult::Completed;
 }
 

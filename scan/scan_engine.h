@@ -24,12 +24,11 @@ class RecordScanner;
 class ScanObserver {
 public:
     virtual ~ScanObserver() = default;
-    /// A faulty record; the reference is valid only during the call.
-    virtual void OnFault(const DocRecord& record) = 0;
-    /// A faulty record as the scanner holds it, for an observer that keeps
-    /// its field 9 and text as they stand (see RecordScanner::NineBlock); by
-    /// default the record is built line by line and handed to OnFault.
-    virtual void OnFaultyRecord(RecordScanner& record);
+    /// A faulty record as the scanner holds it, valid only during the call:
+    /// its number and kinds, its field 9 and text as read
+    /// (RecordScanner::NineBlock, TextBlock), or the whole record in 1251
+    /// (RecordScanner::Record).
+    virtual void OnFault(RecordScanner& record) = 0;
     /// After each record closed by "$$" has been judged (and reported when
     /// faulty). `count` is the number of closed records, this one included;
     /// `position` the byte position in the input. Returning false stops the scan.

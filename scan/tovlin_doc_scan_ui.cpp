@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/wx_text.h"
 #include "progress/progress_dlg_ui.h"
-#include "review/tovlin_view_ui.h"
+#include "scan/doc_view_ui.h"
 #include "scan/doc_window_ui.h"
 #include "scan/scan_engine.h"
 
@@ -29,30 +29,58 @@ constexpr int kMaxIdleRounds = 100;
 // Events dispatched in one pump; a source that never runs dry must not either.
 constexpr int kMaxDispatches = 10000;
 
-/// Hands the scan's findings to the view and keeps the progress dialog going.
+/// One scan in the window: owns the export file, the progress dialog and the
+/// view's batch of pending rows for the scan's life, and hands the scan's
+/// findings to the view. Everything it set up goes on every way out.
 class WindowScan : public ScanObserver {
 public:
-    WindowScan(CTovlinDoc& doc, CTovlinView* view, std::unique_ptr<CProgressDlg>& progress,
-               std::unique_ptr<FileSource>& file, const bool& closeRequested)
-        : m_doc(doc), m_view(view), m_progress(progress), m_file(file), m_closeRequested(closeRequested) {}
+    /// Empties the view and starts its batch; the file and the dialog come
+    /// with Open.
+    WindowScan(CTovlinDoc& doc, CDocView* view, std::int64_t& errorCount, const bool& closeRequested)
+        : m_doc(doc), m_view(view), m_errorCount(errorCount), m_closeRequested(closeRequested) {
+        if (m_view) {
+            m_view->ClearErrors();
+            m_view->BeginBatch();
+        }
+    }
+    ~WindowScan() override {
+        m_progress.reset();
+        m_file.reset();
+        if (m_view) m_view->EndBatch();
+    }
+    WindowScan(const WindowScan&) = delete;
+    WindowScan& operator=(const WindowScan&) = delete;
 
-    void OnFault(const DocRecord& record) override {
-        ++m_doc.m_nErrorCount;
-        if (m_view) m_view->AddError(record.number, record.kinds, record.tagNineLines, record.textLines);
+    /// Opens the export and shows the progress dialog over `owner`. Opening
+    /// and reading never wait in the system: while the file has no input at
+    /// hand (a FIFO before or between its writer's writes), the window stays
+    /// answered and Cancel or a close ends the wait. Throws IoError.
+    void Open(const std::string& path, wxWindow* owner) {
+        m_file = std::make_unique<FileSource>(path, [this] {
+            if (!m_progress || Stopped()) return false;
+            m_doc.DispatchWaitingMessages();
+            return !Stopped();
+        });
+        m_progress = std::make_unique<CProgressDlg>(m_file->Length(), wxString::FromUTF8("Обработка файла"), owner);
+    }
+
+    ScanResult Run(const CStringDict& dict) {
+        LineReader reader(*m_file);
+        return RunScan(reader, dict, *this, RecordDetail::Full);
     }
 
     // The view keeps field 9 and the text as read, and converts and splits
     // them only when the user opens the error.
-    void OnFaultyRecord(RecordScanner& record) override {
-        ++m_doc.m_nErrorCount;
-        if (m_view) m_view->AddOemError(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+    void OnFault(RecordScanner& record) override {
+        if (m_view) m_view->AddError(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+        ++m_errorCount;
     }
 
     bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
-        if (m_progress->IsCancelled() || m_closeRequested) return false;
+        if (Stopped()) return false;
         if (count % CTovlinDoc::kProgressEveryRecords == 0) {
             m_progress->SetPosition(position);
-            m_progress->m_nDocuments = count;
+            m_progress->SetDocumentCount(count);
         }
         m_doc.PumpWaitingMessages();
         return true;
@@ -61,7 +89,7 @@ public:
     // Inside a record that runs for megabytes: the same answers to the user,
     // without waiting for the record to close.
     bool OnLongStretch(std::uint64_t position) override {
-        if (m_progress->IsCancelled() || m_closeRequested) return false;
+        if (Stopped()) return false;
         m_progress->SetPosition(position);
         m_doc.DispatchWaitingMessages();
         return true;
@@ -74,36 +102,14 @@ public:
     }
 
 private:
+    bool Stopped() const { return m_progress->IsCancelled() || m_closeRequested; }
+
     CTovlinDoc& m_doc;
-    CTovlinView* m_view;
-    std::unique_ptr<CProgressDlg>& m_progress;
-    std::unique_ptr<FileSource>& m_file;
+    CDocView* m_view;
+    std::int64_t& m_errorCount;
     const bool& m_closeRequested;
-};
-
-/// Takes down what one scan set up, on every way out of it: the progress
-/// dialog, the file, and the view's batch of pending rows.
-class ScanScope {
-public:
-    ScanScope(CTovlinView* view, std::unique_ptr<CProgressDlg>& progress, std::unique_ptr<FileSource>& file)
-        : m_view(view), m_progress(progress), m_file(file) {
-        if (m_view) {
-            m_view->ClearErrors();
-            m_view->BeginBatch();
-        }
-    }
-    ~ScanScope() {
-        m_progress.reset();
-        m_file.reset();
-        if (m_view) m_view->EndBatch();
-    }
-    ScanScope(const ScanScope&) = delete;
-    ScanScope& operator=(const ScanScope&) = delete;
-
-private:
-    CTovlinView* m_view;
-    std::unique_ptr<CProgressDlg>& m_progress;
-    std::unique_ptr<FileSource>& m_file;
+    std::unique_ptr<FileSource> m_file;
+    std::unique_ptr<CProgressDlg> m_progress;
 };
 
 }  // namespace
@@ -122,7 +128,6 @@ void CTovlinDoc::ScanFile(const wxString& path) {
     // A name that is not UTF-8 shows with replacement characters; the file
     // itself is opened by its bytes.
     if (m_pWindow) m_pWindow->SetCaption(wxASCII_STR("Tovlin - ") + PathForDisplay(path));
-    CTovlinView* view = m_pView;
     wxWindow* owner = m_pWindow ? m_pWindow->GetOwnerWindow() : nullptr;
     m_bScanning = true;
     m_nErrorCount = 0;
@@ -132,31 +137,17 @@ void CTovlinDoc::ScanFile(const wxString& path) {
 
     ScanResult result = ScanResult::Completed;
     bool failed = false;
-    {
-        std::unique_ptr<FileSource> file;
-        std::unique_ptr<CProgressDlg> progress;
-        ScanScope scope(view, progress, file);
-        try {
-            // Opening and reading never wait in the system: while the file
-            // has no input at hand (a FIFO before or between its writer's
-            // writes), the window stays answered and Cancel or a close ends
-            // the wait.
-            file = std::make_unique<FileSource>(PathBytes(path), [this, &progress] {
-                if (!progress || progress->IsCancelled() || m_bCloseRequested) return false;
-                DispatchWaitingMessages();
-                return !progress->IsCancelled() && !m_bCloseRequested;
-            });
-            progress = std::make_unique<CProgressDlg>(file->Length(), wxString::FromUTF8("Обработка файла"), owner);
-            LineReader reader(*file);
-            WindowScan observer(*this, view, progress, file, m_bCloseRequested);
-            result = RunScan(reader, m_dict, observer, RecordDetail::Full);
-        } catch (const ReadCancelled&) {
-            // Cancelled while waiting for input: as a cancel between records.
-            result = ScanResult::Cancelled;
-        } catch (const std::exception&) {
-            // A failed open or read, or exhausted memory.
-            failed = true;
-        }
+    try {
+        WindowScan scan(*this, m_pView, m_nErrorCount, m_bCloseRequested);
+        scan.Open(PathBytes(path), owner);
+        result = scan.Run(m_dict);
+    } catch (const ReadCancelled&) {
+        // Cancelled while waiting for input: as a cancel between records.
+        result = ScanResult::Cancelled;
+    } catch (const std::exception&) {
+        // A failed open or read, a record that could not be kept (a full
+        // disk under the temporary folder), or exhausted memory.
+        failed = true;
     }
     if (failed) {
         // One message, once the dialog is gone; the rows found so far stay.
@@ -174,7 +165,7 @@ void CTovlinDoc::ScanFile(const wxString& path) {
     }
     if (result == ScanResult::Completed) {
         char text[64];
-        std::snprintf(text, sizeof text, "%i", m_nErrorCount);
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(m_nErrorCount));
         AppMessageBox("Найдено " + std::string(text) + " ошибок типа 1.5", MsgIcon::Information);
     }
 }

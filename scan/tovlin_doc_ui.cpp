@@ -23,8 +23,17 @@ CTovlinDoc::CTovlinDoc(const DictLocation& where)
 
 CTovlinDoc::CTovlinDoc(std::string dictPath) : CTovlinDoc(DictLocation{dictPath, dictPath, true}) {}
 
-CTovlinDoc::~CTovlinDoc() {
-    if (m_bDictChanged) SaveDictionary();
+CTovlinDoc::~CTovlinDoc() = default;
+
+bool CTovlinDoc::SaveModified() {
+    if (!m_bDictChanged) return true;
+    m_bDictChanged = false;
+    return SaveDictionary();
+}
+
+void CTovlinDoc::SetDictionary(CStringDict dict) {
+    m_dict = std::move(dict);
+    m_bDictChanged = true;
 }
 
 bool CTovlinDoc::LoadDictionary() {
@@ -53,7 +62,7 @@ bool CTovlinDoc::SaveDictionary() {
     }
 }
 
-void CTovlinDoc::SetWindow(CDocWindow* window, CTovlinView* view) {
+void CTovlinDoc::SetWindow(CDocWindow* window, CDocView* view) {
     m_pWindow = window;
     m_pView = view;
 }
@@ -66,7 +75,7 @@ bool CTovlinDoc::CanCloseFrame() {
 }
 
 void CTovlinDoc::OnDictionary() {
-    // dict.dat is written when the document goes, at the end of the run.
+    // dict.dat is written when the main window closes, at the end of the run.
     if (m_dict.EditInDialog("Словарь видов документов", "Виды документов")) m_bDictChanged = true;
 }
 

@@ -14,12 +14,12 @@
 
 namespace tovlin {
 
+class CDocView;
 class CDocWindow;
-class CTovlinView;
 struct DictLocation;
 
-/// Owns the dictionary for the whole run, loads dict.dat when it is created
-/// and writes it back when it is destroyed if the dictionary was changed.
+/// Owns the dictionary for the whole run, loads dict.dat when it is created;
+/// the main window has it written back when it closes (SaveModified).
 /// Handles File > Open (the scan) and the dictionary command, and disables
 /// both while a scan runs. The main window and the view are handed to it when
 /// the window is built.
@@ -33,7 +33,6 @@ public:
     /// Keeps and reads the dictionary at `dictPath`; tests keep their files
     /// apart from the program's this way.
     explicit CTovlinDoc(std::string dictPath);
-    /// Writes the dictionary when it was changed during the run.
     ~CTovlinDoc() override;
 
     CTovlinDoc(const CTovlinDoc&) = delete;
@@ -47,14 +46,35 @@ public:
     /// whole is first kept beside it (dict.dat.bak).
     bool SaveDictionary();
 
+    /// Writes the dictionary if it was changed during the run, once: the
+    /// main window calls it when it closes. Returns false when a write failed
+    /// (the user has been told).
+    bool SaveModified();
+
     /// Attaches the main window and the view that shows the errors; either
     /// may be nullptr (no window: no caption, no owner, no rows). Both must
     /// outlive the document or be detached first.
-    void SetWindow(CDocWindow* window, CTovlinView* view);
-    CTovlinView* GetView() const { return m_pView; }
+    void SetWindow(CDocWindow* window, CDocView* view);
 
-    /// Re-initialises the one document in place for the new-document command.
+    /// The framework's new-document command: the one document stays as it
+    /// is (the dictionary, the last scan's count), so there is nothing to do.
     bool OnNewDocument();
+
+    /// The dictionary of document kinds.
+    const CStringDict& GetDictionary() const { return m_dict; }
+    /// Takes over `dict` as the dictionary, to be written when the window closes.
+    void SetDictionary(CStringDict dict);
+    /// Whether the dictionary was changed during the run and not yet written.
+    bool IsDictionaryChanged() const { return m_bDictChanged; }
+    /// Where the dictionary is kept.
+    const std::string& GetDictPath() const { return m_strDictPath; }
+    /// Whether a scan runs now.
+    bool IsScanning() const { return m_bScanning; }
+    /// Marks a scan as running, which disables File > Open and the
+    /// dictionary command; the scan does it, and a test may.
+    void SetScanning(bool scanning) { m_bScanning = scanning; }
+    /// Faulty records of the current or the last scan.
+    std::int64_t GetErrorCount() const { return m_nErrorCount; }
 
     /// False while a scan runs: the scan works on this document and its view.
     /// The refused close is remembered: the scan is cancelled and the main
@@ -91,21 +111,19 @@ public:
     /// enables the toolbar): ten times a second, as fast as anyone can follow.
     static constexpr std::chrono::milliseconds kRefreshInterval{100};
 
+private:
     CStringDict m_dict;
     std::string m_strDictPath;
-    /// The file the dictionary is read from: m_strDictPath, or the starting
-    /// dictionary beside the executable while the user has none of their own.
+    // The file the dictionary is read from: m_strDictPath, or the starting
+    // dictionary beside the executable while the user has none of their own.
     std::string m_strDictSource;
     bool m_bDictChanged = false;
     bool m_bScanning = false;
-    /// Faulty records of the current or the last scan.
-    int m_nErrorCount = 0;
-
-private:
+    std::int64_t m_nErrorCount = 0;
     // m_strDictPath lies in the user's data folder, which a save creates.
     bool m_bDictInDataFolder = false;
     CDocWindow* m_pWindow = nullptr;
-    CTovlinView* m_pView = nullptr;
+    CDocView* m_pView = nullptr;
     // dict.dat was there but not read whole; its bytes are kept before the
     // first save replaces it.
     bool m_bKeepOldDict = false;

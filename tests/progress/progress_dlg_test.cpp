@@ -182,7 +182,7 @@ TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
         SCOPED_TRACE(testing::Message() << "L " << c.length << ", P " << c.position << ", E " << c.elapsed);
         CProgressDlg dlg(c.length, m_title, m_frame);
         if (c.position) dlg.SetPosition(c.position);
-        dlg.m_nDocuments = c.documents;
+        dlg.SetDocumentCount(c.documents);
         EXPECT_EQ(BarOf(dlg)->GetPos(), c.bar) << "the bar moves at once";
         EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxString()) << "before the first tick";
         EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdDocuments), wxASCII_STR("0")) << "before the first tick";
@@ -211,7 +211,7 @@ TEST_F(ProgressDlgTest, TimerOneTicksOnItsOwn) {
         ids.push_back(e.GetId());
         e.Skip();
     });
-    dlg.m_nDocuments = 10;
+    dlg.SetDocumentCount(10);
     s_now += 7;
     EXPECT_TRUE(WaitFor("the elapsed time 00:07",
                         [&] { return TextOf(dlg, CProgressDlg::kIdElapsed) == wxASCII_STR("00:07"); }));
@@ -271,7 +271,7 @@ TEST_F(ProgressDlgTest, WindowThenObjectLeavesNothingBehind) {
 
     // The object without its window: nothing shown, nothing breaks.
     dlg->SetPosition(600);
-    dlg->m_nDocuments = 50;
+    dlg->SetDocumentCount(50);
     s_now += 5;
     dlg->OnTick();
     EXPECT_FALSE(dlg->IsCancelled());

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 
+#include "platform/io.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
 
 namespace tovlin {
@@ -12,6 +16,7 @@ namespace {
 
 using test::Cp1251;
 using test::Cp866;
+using test::OemRun;
 
 DocRecord Sample(std::int32_t number, std::size_t textLines = 3) {
     DocRecord r{number, {Cp1251("Приказ"), Cp1251(" письмо ")}, {"2019"}, {}};
@@ -19,38 +24,51 @@ DocRecord Sample(std::int32_t number, std::size_t textLines = 3) {
     return r;
 }
 
+void Add(ErrorStore& store, const DocRecord& r) {
+    store.Add(r.number, r.kinds, OemRun(r.tagNineLines), OemRun(r.textLines));
+}
+
 TEST(ErrorStore, GivesBackWhatWasAdded) {
     // Lengths around the one-byte and two-byte length forms, empty lines and
-    // empty lists, NUL and 0xFF bytes, the extreme numbers.
+    // empty lists, NUL and odd bytes, the extreme numbers; records around the
+    // size of the write buffer, one exactly at it, and far beyond it.
     const std::string binary("\0a\xFF\r\0", 5);
+    const std::size_t buffer = ErrorStore::kWriteBufferSize;
     const DocRecord records[] = {
         {0, {}, {}, {}},
         {INT32_MIN, {""}, {""}, {""}},
         {INT32_MAX, {binary}, {}, {binary, "", binary}},
         {-5, {std::string(127, 'k'), std::string(128, 'k')}, {std::string(16383, 'n')}, {std::string(16384, 't')}},
         Sample(512),
-        // Larger than a shared chunk's share: a block of its own.
-        {7, {Cp1251("Указ")}, {}, {std::string(ErrorStore::kSharedRecordLimit + 1, 'x'), "end"}},
+        {7, {Cp1251("Указ")}, {}, {std::string(70 * 1024, 'x'), "end"}},
         Sample(513),
+        {8, {Cp1251("Указ")}, {}, {std::string(300 * 1024, 'y')}},
+        // Block head, kinds and line end take 12 bytes: exactly the buffer.
+        {9, {Cp1251("Указ")}, {}, {std::string(buffer - 12, 'z')}},
+        {10, {Cp1251("Указ")}, {}, {std::string(buffer - 11, 'z')}},
+        {11, {Cp1251("Закон")}, {std::string(5 << 20, '9')}, {std::string(5 << 20, 'w'), "end"}},
+        Sample(514),
     };
-    ErrorStore store;
-    for (const DocRecord& r : records) store.Add(r);
-    ASSERT_EQ(store.size(), std::size(records));
-    for (std::size_t i = 0; i < std::size(records); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(store.Record(i), records[i]);
-        EXPECT_EQ(store.Number(i), records[i].number);
-        EXPECT_EQ(store.FirstKind(i), records[i].kinds.empty() ? std::string() : records[i].kinds.front());
-        const StoredRecordView view = store.View(i);
-        EXPECT_EQ(view.number, records[i].number);
-        EXPECT_EQ(view.textLines.size(), records[i].textLines.size());
+    for (bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "scratch file" : "memory");
+        ErrorStore store(onDisk ? ScratchFactory(MakeTemporaryScratch) : test::MemoryScratchFactory());
+        for (const DocRecord& r : records) Add(store, r);
+        ASSERT_EQ(store.size(), std::size(records));
+        for (std::size_t i = 0; i < std::size(records); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(store.Record(i), records[i]);
+            EXPECT_EQ(store.Number(i), records[i].number);
+            EXPECT_EQ(store.FirstKind(i), records[i].kinds.empty() ? std::string() : records[i].kinds.front());
+        }
+        EXPECT_THROW(store.Number(std::size(records)), std::out_of_range);
+        EXPECT_LT(store.BytesInMemory(), 2 * ErrorStore::kWriteBufferSize);
     }
-    EXPECT_THROW(store.Number(std::size(records)), std::out_of_range);
 }
 
 TEST(ErrorStore, RunsAsReadComeBackAsLines) {
     // Field 9 and the text as a scan reads them: 866, each line with its line
-    // end as it stood in the export.
+    // end as it stood in the export. A CR that ends a line itself stays,
+    // before LF, before CR LF and at the very end.
     struct Case {
         const char* what;
         std::string run;
@@ -61,13 +79,15 @@ TEST(ErrorStore, RunsAsReadComeBackAsLines) {
         {"no line end at the end", "a\nlast", {"a", "last"}},
         {"empty lines", "\r\n\n\r\n", {"", "", ""}},
         {"a CR of the line kept", "x\r\r\ny\rz\n", {"x\r", "y\rz"}},
+        {"a CR before LF alone", "x\r\r\n", {"x\r"}},
+        {"a CR last of all", "a\r\nx\r", {"a", "x\r"}},
         {"866 letters", Cp866("Приказ ёЁ\r\nрАя №\r\n"), {Cp1251("Приказ ёЁ"), Cp1251("рАя №")}},
     };
-    ErrorStore store;
-    for (const Case& c : cases) store.AddOem(1, Lines{Cp1251("Указ")}, c.run, c.run);
+    ErrorStore store(test::MemoryScratchFactory());
+    for (const Case& c : cases) store.Add(1, Lines{Cp1251("Указ")}, c.run, c.run);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].what);
-        // A second view must not convert the converted text again.
+        // Reading a record twice gives it twice the same.
         for (int view = 0; view < 2; ++view) {
             const DocRecord r = store.Record(i);
             EXPECT_EQ(r.kinds, Lines{Cp1251("Указ")});
@@ -79,53 +99,106 @@ TEST(ErrorStore, RunsAsReadComeBackAsLines) {
 
 TEST(ErrorStore, KeepsItsOwnCopies) {
     DocRecord r = Sample(12);
+    std::string nine = OemRun(r.tagNineLines), text = OemRun(r.textLines);
     ErrorStore store;
-    store.Add(r);
+    store.Add(r.number, r.kinds, nine, text);
     const DocRecord expected = r;
     r.kinds[0] = "X";
-    r.textLines.clear();
+    nine.assign(nine.size(), 'q');
+    text.clear();
     EXPECT_EQ(store.Record(0), expected);
 }
 
-TEST(ErrorStore, RecordsAcrossManyChunksStayIntact) {
-    // Enough records of varied size to fill several chunks; each one must
-    // come back whole, also those that start a new chunk.
+TEST(ErrorStore, MemoryHoldsAFewBytesARecordWhateverItsSize) {
+    // 2,000 records of 32 KB: 64 MB on disk, and memory for their index,
+    // the shared kinds and one write buffer.
     ErrorStore store;
-    const std::size_t count = 20000;
-    for (std::size_t i = 0; i < count; ++i) store.Add(Sample(static_cast<std::int32_t>(i), i % 97));
-    EXPECT_GT(store.BytesAllocated(), 2 * ErrorStore::kChunkSize);
-    for (std::size_t i = 0; i < count; i += 1) {
-        if (store.Record(i) != Sample(static_cast<std::int32_t>(i), i % 97)) {
-            ADD_FAILURE() << "record " << i << " differs";
-            break;
+    const DocRecord big{1, {Cp1251("Приказ")}, {}, {std::string(32 * 1024, 't')}};
+    for (int i = 0; i < 2000; ++i) Add(store, big);
+    EXPECT_GT(store.BytesStored(), 2000u * 32 * 1024);
+    EXPECT_LT(store.BytesInMemory(), ErrorStore::kWriteBufferSize + 64 * 1024);
+    EXPECT_EQ(store.Record(1999), big);
+}
+
+TEST(ErrorStore, FirstKindsShortOrLongManyOrFew) {
+    // Short first kinds are shared in memory; a long one, or one past the
+    // shared bytes, is read from the file when asked for.
+    const std::string longKind(ErrorStore::kSharedKindLength + 1, 'L');
+    ErrorStore store;
+    store.Add(1, Lines{longKind, "second"}, "", "");
+    store.Add(2, Lines{Cp1251("Указ")}, "", "");
+    store.Add(3, Lines{}, "", "");
+    std::size_t kinds = 0;
+    for (; kinds * ErrorStore::kSharedKindLength <= ErrorStore::kSharedKindBytes + 1; ++kinds)
+        store.Add(4, Lines{std::to_string(kinds) + std::string(ErrorStore::kSharedKindLength - 8, 'k')}, "", "");
+    EXPECT_EQ(store.FirstKind(0), longKind);
+    EXPECT_EQ(store.FirstKind(1), Cp1251("Указ"));
+    EXPECT_EQ(store.FirstKind(2), "");
+    for (std::size_t k = 0; k < kinds; ++k)
+        ASSERT_EQ(store.FirstKind(3 + k), std::to_string(k) + std::string(ErrorStore::kSharedKindLength - 8, 'k'));
+    EXPECT_LT(store.BytesInMemory(), ErrorStore::kSharedKindBytes + 4 * ErrorStore::kWriteBufferSize);
+}
+
+TEST(ErrorStore, AFullDiskKeepsEveryRecordAddedBefore) {
+    // Whether the failure comes with a record that fits the write buffer or
+    // with one that goes to the file directly, the records before it stay
+    // whole, those still in the buffer too, and the store takes no part of
+    // the failed one.
+    for (std::size_t failing : {std::size_t{100}, ErrorStore::kWriteBufferSize * 3}) {
+        SCOPED_TRACE(failing);
+        ErrorStore store(test::MemoryScratchFactory(3 * ErrorStore::kWriteBufferSize));
+        std::vector<DocRecord> added;
+        try {
+            for (int i = 0;; ++i) {
+                const DocRecord r{i, {Cp1251("Указ")}, {}, {std::string(i % 10 == 9 ? failing : 100 * 1024, 'a')}};
+                Add(store, r);
+                added.push_back(r);
+            }
+        } catch (const IoError&) {
         }
+        ASSERT_EQ(store.size(), added.size());
+        ASSERT_FALSE(added.empty());
+        for (std::size_t i = 0; i < added.size(); ++i) ASSERT_EQ(store.Record(i), added[i]) << i;
     }
 }
 
-TEST(ErrorStore, MemoryStaysCloseToTheBytes) {
-    // Typical records: the store holds their bytes plus a byte or two per
-    // line, not a string object per line.
-    ErrorStore store;
-    std::size_t bytes = 0;
-    for (int i = 0; i < 5000; ++i) {
-        const DocRecord r = Sample(i, 60);
-        for (const Lines* lines : {&r.kinds, &r.tagNineLines, &r.textLines})
-            for (const std::string& line : *lines) bytes += line.size() + 1;
-        store.Add(r);
-    }
-    EXPECT_LT(store.BytesAllocated(), bytes + bytes / 10 + 2 * ErrorStore::kChunkSize);
-}
-
-TEST(ErrorStore, ClearGivesEverythingBackAndStartsAfresh) {
-    ErrorStore store;
-    for (int i = 0; i < 1000; ++i) store.Add(Sample(i));
-    store.Add({1, {"big"}, {}, {std::string(ErrorStore::kSharedRecordLimit * 2, 'b')}});
+TEST(ErrorStore, ScratchFileComesWithTheFirstRecordAndGoesWithClear) {
+    int made = 0;
+    ErrorStore store([&made] {
+        ++made;
+        return std::make_unique<test::MemoryScratch>();
+    });
+    EXPECT_EQ(made, 0) << "no error, no file";
+    for (int i = 0; i < 20; ++i) Add(store, {i, {"k"}, {}, {std::string(100 * 1024, 'b')}});
+    EXPECT_EQ(made, 1);
     store.Clear();
     EXPECT_TRUE(store.empty());
-    EXPECT_EQ(store.BytesAllocated(), 0u);
-    store.Add(Sample(900));
-    ASSERT_EQ(store.size(), 1u);
-    EXPECT_EQ(store.Record(0), Sample(900));
+    EXPECT_EQ(store.BytesStored(), 0u);
+    EXPECT_LT(store.BytesInMemory(), 64u);
+    Add(store, Sample(900));
+    store.Clear();
+    for (int i = 0; i < 20; ++i) Add(store, {i, {"k"}, {}, {std::string(100 * 1024, 'b')}});
+    EXPECT_EQ(made, 2) << "a new file after Clear";
+    ASSERT_EQ(store.size(), 20u);
+    EXPECT_EQ(store.Record(19).number, 19);
+}
+
+TEST(ScratchFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
+    test::TempDir dir;
+    {
+        ScratchFile file(test::Utf8Of(dir.Path()));
+        const std::string a(3 << 20, 'a'), b = "tail";
+        file.Append(a.data(), a.size());
+        file.Append(b.data(), b.size());
+        EXPECT_EQ(file.Size(), a.size() + b.size());
+        std::string back(6, '\0');
+        file.ReadAt(a.size() - 2, back.data(), back.size());
+        EXPECT_EQ(back, "aatail");
+        EXPECT_THROW(file.ReadAt(file.Size() - 1, back.data(), 2), IoError);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "the file has no name while it is open";
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+    EXPECT_THROW(ScratchFile(dir.File("missing")), IoError);
 }
 
 }  // namespace

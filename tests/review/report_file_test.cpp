@@ -41,11 +41,11 @@ private:
 
 TEST(ReportFile, OneLinePerErrorInOrder) {
     ErrorStore errors;
-    errors.Add(512, {Cp1251("Приказ"), Cp1251("Письмо")}, {"2019"}, {"text"});
-    errors.Add(-7, {Cp1251(" указ ")}, {}, {});
-    errors.Add(1234567, {}, {}, {});
+    errors.Add(512, Lines{Cp1251("Приказ"), Cp1251("Письмо")}, {"2019"}, {"text"});
+    errors.Add(-7, Lines{Cp1251(" указ ")}, {}, {});
+    errors.Add(1234567, Lines{}, {}, {});
     StringSink sink;
-    WriteReport(errors, sink);
+    WriteReport(errors, errors.size(), sink);
     EXPECT_EQ(sink.Data(), Cp1251("  1.    512   Не найден вид документа \"Приказ\"\r\n"
                                   "  2.     -7   Не найден вид документа \" указ \"\r\n"
                                   "  3. 1234567   Не найден вид документа \"\"\r\n"));
@@ -54,7 +54,7 @@ TEST(ReportFile, OneLinePerErrorInOrder) {
 TEST(ReportFile, AnEmptyListWritesNothing) {
     ErrorStore errors;
     StringSink sink;
-    WriteReport(errors, sink);
+    WriteReport(errors, errors.size(), sink);
     EXPECT_EQ(sink.Data(), "");
 }
 
@@ -64,21 +64,21 @@ TEST(ReportFile, ManyErrorsComeOutWholeAndInPieces) {
     std::string expected;
     for (int i = 0; i < 5000; ++i) {
         const std::string kind = Cp1251("Вид ") + std::to_string(i % 13);
-        errors.Add(i * 37 - 100, {kind}, {}, {});
+        errors.Add(i * 37 - 100, Lines{kind}, {}, {});
         AppendReportLine(expected, i, i * 37 - 100, ErrorText(kind));
     }
     StringSink sink;
-    WriteReport(errors, sink);
+    WriteReport(errors, errors.size(), sink);
     EXPECT_EQ(sink.Data(), expected);
     EXPECT_NE(sink.Data().find("\r\n1000.  36863   "), std::string::npos);
 }
 
 TEST(ReportFile, AFailedWriteStopsTheReport) {
     ErrorStore errors;
-    for (int i = 0; i < 3000; ++i) errors.Add(i, {"kind"}, {}, {});
+    for (int i = 0; i < 3000; ++i) errors.Add(i, Lines{"kind"}, {}, {});
     for (std::size_t limit : {std::size_t{0}, std::size_t{100}, std::size_t{70000}}) {
         FailingSink sink(limit);
-        EXPECT_THROW(WriteReport(errors, sink), IoError) << limit;
+        EXPECT_THROW(WriteReport(errors, errors.size(), sink), IoError) << limit;
         EXPECT_LE(sink.written.size(), limit);
     }
 }
@@ -112,7 +112,7 @@ TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
     // However the system fails, writing or closing, the report ends in an
     // IoError, and an older report at the same path stays as it was.
     ErrorStore errors;
-    for (int i = 0; i < 3000; ++i) errors.Add(i, {"kind"}, {}, {});
+    for (int i = 0; i < 3000; ++i) errors.Add(i, Lines{"kind"}, {}, {});
     using Fault = test::FaultyCalls::Fault;
     for (Fault fault : {Fault::FullDisk, Fault::NoProgress, Fault::FailingClose}) {
         for (bool hadReport : {false, true}) {
@@ -123,7 +123,7 @@ TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
             auto sink = OpenReportFile(path, calls);
             EXPECT_THROW(
                 {
-                    WriteReport(errors, *sink);
+                    WriteReport(errors, errors.size(), *sink);
                     sink->Close();
                 },
                 IoError)
@@ -138,7 +138,7 @@ TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
         auto sink = OpenReportFile("/dev/full");
         EXPECT_THROW(
             {
-                WriteReport(errors, *sink);
+                WriteReport(errors, errors.size(), *sink);
                 sink->Close();
             },
             IoError);

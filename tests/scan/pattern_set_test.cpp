@@ -159,7 +159,7 @@ TEST(PatternSet, RuleVerdictsWithManyKinds) {
             for (const char* t : c.title) input += Cp866(t) + "\r\n";
             struct Count : ScanObserver {
                 int faults = 0;
-                void OnFault(const DocRecord&) override { ++faults; }
+                void OnFault(RecordScanner&) override { ++faults; }
             } count;
             MemorySource source(input);
             LineReader reader(source);

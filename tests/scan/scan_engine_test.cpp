@@ -12,6 +12,7 @@
 #include "review/error_store.h"
 #include "tests/support/heap_probe.h"
 #include "tests/support/reference_scan.h"
+#include "tests/support/stored_errors.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
 
@@ -59,7 +60,8 @@ std::string Clean(const std::string& number, std::string_view eol = "\r\n") {
 /// Writes down every call in order.
 class Recorder : public ScanObserver {
 public:
-    void OnFault(const DocRecord& record) override {
+    void OnFault(RecordScanner& scanned) override {
+        const DocRecord& record = scanned.Record();
         events.push_back("fault " + std::to_string(record.number));
         faults.push_back(record);
     }
@@ -299,7 +301,7 @@ TEST(ScanEngine, NothingAllocatedBetweenRecordsOnceWarm) {
         "$$\r\n";
     class Probe : public ScanObserver {
     public:
-        void OnFault(const DocRecord& record) override { faults += !record.textLines.empty(); }
+        void OnFault(RecordScanner& record) override { faults += !record.Record().textLines.empty(); }
         bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
             if (count == 8) probe.emplace();
             return true;
@@ -404,17 +406,14 @@ Reference Judge(std::string_view input, const CStringDict& dict) {
 /// Faults in record order, as RunScan reports them.
 class FaultsByRecord : public ScanObserver {
 public:
-    void OnFault(const DocRecord& record) override {
-        faults.resize(closed + 1);
-        if (faults[closed]) duplicate = true;
-        faults[closed] = record;
-    }
     // The window keeps a faulty record as the scanner holds it, in 866, and
     // converts and splits it only when it is shown; read back from the store
-    // it must be the same record.
-    void OnFaultyRecord(RecordScanner& record) override {
-        stored.AddOem(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
-        OnFault(record.Record());
+    // it must be the same record as the scanner builds.
+    void OnFault(RecordScanner& record) override {
+        stored.Add(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+        faults.resize(closed + 1);
+        if (faults[closed]) duplicate = true;
+        faults[closed] = record.Record();
     }
     bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
         if (count != closed + 1) countGap = true;
@@ -424,7 +423,7 @@ public:
     void OnEndOfInput() override { ended = true; }
 
     std::vector<std::optional<DocRecord>> faults;
-    ErrorStore stored;
+    ErrorStore stored{test::MemoryScratchFactory()};
     std::uint32_t closed = 0;
     bool ended = false, duplicate = false, countGap = false;
 };
@@ -466,8 +465,8 @@ void ExpectSameAsReference(std::string_view input, const Reference& ref, const C
     for (const auto& have : got.faults) {
         if (!have) continue;
         ASSERT_LT(kept, got.stored.size());
-        // Viewed twice: the first view converts in place, the second must not again.
-        got.stored.View(kept);
+        // Read back twice: each reading is the same record.
+        got.stored.Record(kept);
         ASSERT_EQ(got.stored.Record(kept), *have) << "kept as read:\n" << ShowRecord(got.stored.Record(kept));
         ++kept;
     }
