@@ -32,7 +32,7 @@ tovlin::CStringDict Dictionary() {
 
 class CountingObserver : public tovlin::ScanObserver {
 public:
-    void OnFault(const tovlin::DocRecord& r) override { faults += r.kinds.size() != 0; }
+    void OnFault(tovlin::RecordScanner& r) override { faults += !r.Kinds().empty(); }
     std::uint64_t faults = 0;
 };
 

@@ -31,6 +31,7 @@
 #include "review/show_error_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
+#include "tests/support/stored_errors.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void FillErrors(tovlin::CTovlinView& view, int count) {
     for (int i = 0; i < count; ++i) {
         k.assign(kinds.begin(), kinds.begin() + 1 + i % 3);
         text[1] = title + std::to_string(i);
-        view.AddError(100000 + i, k, nine, text);
+        tovlin::test::AddErrorLines(view, 100000 + i, k, nine, text);
     }
     view.EndBatch();
 }
@@ -194,7 +195,7 @@ void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
     const double fill = Seconds(Clock::now() - start);
     std::printf("a list of %d errors\n", count);
     std::printf("  AddError      %7.3f s (%.0f errors/s), store %.0f MB, resident %.0f MB\n", fill, count / fill,
-                view.Errors().BytesAllocated() / (1024.0 * 1024), MemoryMb());
+                view.Errors().Errors().BytesInMemory() / (1024.0 * 1024), MemoryMb());
     // The first dialog of the run also looks up the font and measures it.
     TimeDialog(view, 900000, "row 900,000, first dialog of the run");
     TimeDialog(view, 900000, "row 900,000 again");
@@ -218,7 +219,7 @@ void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
 
     // One record whose text is a single line of 100 MB.
     std::string line(100u << 20, 'x');
-    view.AddError(1, {tovlin::Utf8ToAnsi("Указ")}, {}, {line});
+    tovlin::test::AddErrorLines(view, 1, {tovlin::Utf8ToAnsi("Указ")}, {}, {line});
     line.clear();
     line.shrink_to_fit();
     view.EndBatch();
@@ -304,9 +305,12 @@ private:
             std::printf("  ratio           %7.2f\n", g / c);
             std::printf("  longest time without answering input: %.3f s (ending %.3f s into a %.3f s run)\n", maxGap,
                         maxGapAt, maxGapOf);
-            const tovlin::ErrorStore& errors = frame->GetActiveView()->Errors();
-            std::printf("  peak resident memory of the window: %.0f MB (file %.0f MB, stored errors %.0f MB)\n", peak,
-                        FileMb(path.utf8_string()), errors.BytesAllocated() / (1024.0 * 1024));
+            const tovlin::ErrorStore& errors = frame->GetActiveView()->Errors().Errors();
+            std::printf(
+                "  peak resident memory of the window: %.0f MB (file %.0f MB, stored errors %.0f MB on disk, %.1f MB "
+                "in memory)\n",
+                peak, FileMb(path.utf8_string()), errors.BytesStored() / (1024.0 * 1024),
+                errors.BytesInMemory() / (1024.0 * 1024));
             std::fflush(stdout);
         }
         ReviewBench(*frame->GetActiveView(), argv[argc - 1].utf8_string() + ".report.txt");

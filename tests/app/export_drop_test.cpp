@@ -127,7 +127,7 @@ TEST_F(AppDrop, DroppedExportIsScannedAsFileOpenWouldScanIt) {
     wxTEST_DIALOG(
         {
             result = source.DragTo({exportPath}, OverTheList());
-            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->m_bScanning; }));
+            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->IsScanning(); }));
             Flush();
         },
         ExpectMessage("Найдено 5 ошибок типа 1.5", wxICON_INFORMATION, frame));
@@ -143,7 +143,7 @@ TEST_F(AppDrop, OnlyTheFirstOfSeveralFilesIsScanned) {
     wxTEST_DIALOG(
         {
             source.DragTo({exportPath, second}, OverTheList());
-            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->m_bScanning; }));
+            EXPECT_TRUE(WaitFor("the scan to end", [&] { return view->GetItemCount() == 5 && !doc->IsScanning(); }));
             Flush();
         },
         ExpectMessage("Найдено 5 ошибок типа 1.5", wxICON_INFORMATION, frame));
@@ -153,7 +153,7 @@ TEST_F(AppDrop, OnlyTheFirstOfSeveralFilesIsScanned) {
 TEST_F(AppDrop, NothingIsAcceptedWhileAScanRuns) {
     OpenWindow();
     // The document's own flag, as the scan sets it; the menu item follows it.
-    doc->m_bScanning = true;
+    doc->SetScanning(true);
     DragSource source;
     // Any dialog, such as a scan's message, is a failure here.
     GTestDialogHook noDialog(__FILE__, __LINE__, "NothingIsAcceptedWhileAScanRuns");
@@ -162,7 +162,7 @@ TEST_F(AppDrop, NothingIsAcceptedWhileAScanRuns) {
     Flush();
     EXPECT_EQ(frame->GetTitle().utf8_string(), "Tovlin");
     EXPECT_EQ(view->GetItemCount(), 0);
-    doc->m_bScanning = false;
+    doc->SetScanning(false);
 }
 
 #ifdef __WXGTK__

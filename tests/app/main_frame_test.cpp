@@ -25,6 +25,8 @@
 #include "dict/dict_file.h"
 #include "dict/dictionary_dlg_ui.h"
 #include "tests/support/test_text.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -40,7 +42,7 @@ protected:
     void UpdateUi() { frame->UpdateWindowUI(wxUPDATE_UI_RECURSE); }
 
     void AddRows(int n) {
-        for (int i = 0; i < n; ++i) view->AddError(100 + i, {Cp1251("Приказ")}, {}, {Cp1251("текст")});
+        for (int i = 0; i < n; ++i) test::AddErrorLines(*view, 100 + i, {Cp1251("Приказ")}, {}, {Cp1251("текст")});
     }
 };
 
@@ -213,7 +215,7 @@ TEST_F(AppShell, ScanFlagDisablesOpenAndDictionaryInMenuAndToolbarOnly) {
     wxToolBar* tools = frame->GetToolBar();
     for (bool scanning : {true, false, true, false}) {
         SCOPED_TRACE(scanning ? "scanning" : "idle");
-        doc->m_bScanning = scanning;
+        doc->SetScanning(scanning);
         UpdateUi();
         EXPECT_EQ(Item(wxID_OPEN)->IsEnabled(), !scanning);
         EXPECT_EQ(Item(ID_DICTIONARY)->IsEnabled(), !scanning);
@@ -232,14 +234,14 @@ TEST_F(AppShell, DisabledCommandsDoNothingAlsoFromTheirKeys) {
         reached.push_back(e.GetId());
         e.Skip();
     });
-    doc->m_bScanning = true;
+    doc->SetScanning(true);
     UpdateUi();
     TypeKey('O', wxMOD_CONTROL);
     Command(wxID_OPEN);
     Command(ID_DICTIONARY);
     EXPECT_TRUE(reached.empty());
 
-    doc->m_bScanning = false;
+    doc->SetScanning(false);
     UpdateUi();
     // Enabled, Ctrl+O asks for an export file and the dictionary command
     // opens its dialog; the answer is Cancel to both.
@@ -522,8 +524,7 @@ TEST_F(AppShell, MessagesBelongToTheMainWindowWhileItExists) {
 }
 
 TEST_F(AppShell, ExitClosesTheWindowAndWritesTheChangedDictionary) {
-    doc->m_dict.Add(Cp1251("Приказ"));
-    doc->m_bDictChanged = true;
+    test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
     EXPECT_FALSE(std::filesystem::exists(dictPath));
     Command(ID_APP_EXIT);
     EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
@@ -540,8 +541,7 @@ TEST_F(AppShell, FailedDictionaryWriteAtExitIsReportedByTheWindow) {
         SaveDictFile(dictPath, old);
     }
     std::filesystem::permissions(dictPath, std::filesystem::perms::owner_read);
-    doc->m_dict.Add(Cp1251("Новый"));
-    doc->m_bDictChanged = true;
+    test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Новый")); });
     wxTEST_DIALOG(Command(ID_APP_EXIT),
                   ExpectMessage("Ошибка сохранения файла служебных данных!", wxICON_ERROR, frame));
     EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
@@ -552,13 +552,13 @@ TEST_F(AppShell, FailedDictionaryWriteAtExitIsReportedByTheWindow) {
 }
 
 TEST_F(AppShell, WindowStaysOpenWhileAScanRuns) {
-    doc->m_bScanning = true;
+    doc->SetScanning(true);
     Command(ID_APP_EXIT);
     frame->Close();
     Flush();
     EXPECT_EQ(GetMainFrame(), frame);
     EXPECT_TRUE(frame->IsShown());
-    doc->m_bScanning = false;
+    doc->SetScanning(false);
     Command(ID_APP_EXIT);
     EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
     frame = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/io.h"
 #include "tests/support/system_install.h"
 #include "tests/support/test_text.h"
+#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -92,16 +93,16 @@ TEST_F(AppDoc, DictionaryLivesBesideTheRealExecutable) {
     const bool existed = fs::exists(expected);
     {
         CTovlinDoc doc;
-        EXPECT_EQ(doc.m_strDictPath, expected);
+        EXPECT_EQ(doc.GetDictPath(), expected);
 #ifdef _WIN32
-        EXPECT_EQ(PathFromUtf8(doc.m_strDictPath).parent_path(),
+        EXPECT_EQ(PathFromUtf8(doc.GetDictPath()).parent_path(),
                   PathFromUtf8(wxStandardPaths::Get().GetExecutablePath().utf8_string()).parent_path());
 #else
-        EXPECT_EQ(fs::path(doc.m_strDictPath).parent_path(), fs::canonical("/proc/self/exe").parent_path());
+        EXPECT_EQ(fs::path(doc.GetDictPath()).parent_path(), fs::canonical("/proc/self/exe").parent_path());
 #endif
-        EXPECT_FALSE(doc.m_bDictChanged);
-        EXPECT_FALSE(doc.m_bScanning);
-        EXPECT_EQ(doc.m_nErrorCount, 0);
+        EXPECT_FALSE(doc.IsDictionaryChanged());
+        EXPECT_FALSE(doc.IsScanning());
+        EXPECT_EQ(doc.GetErrorCount(), 0);
     }
     fs::current_path(cwd);
     // Unchanged, so nothing was written beside the test program.
@@ -123,18 +124,18 @@ TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
 
     {
         CTovlinDoc doc;
-        EXPECT_EQ(doc.m_strDictPath, own);
-        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО"})) << "the starting dictionary beside the program";
+        EXPECT_EQ(doc.GetDictPath(), own);
+        EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПИСЬМО"})) << "the starting dictionary beside the program";
         EXPECT_FALSE(fs::exists(dir.File("data/tovlin"))) << "nothing is made before a change";
-        doc.m_dict.Add(Cp1251("Указ"));
-        doc.m_bDictChanged = true;
+        test::ChangeDictionary(doc, [&](CStringDict& dict) { dict.Add(Cp1251("Указ")); });
+        doc.SaveModified();
     }
     EXPECT_EQ(ReadDict(own), Cp1251Lines({"ПИСЬМО", "УКАЗ"}));
     EXPECT_EQ(fs::last_write_time(beside), besideTime);
 
     {
         CTovlinDoc doc;
-        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО", "УКАЗ"})) << "the user's own from now on";
+        EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПИСЬМО", "УКАЗ"})) << "the user's own from now on";
     }
     EXPECT_TRUE(recorder.messages.empty());
 
@@ -145,8 +146,9 @@ TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
     WriteFile(beside, whole.substr(0, whole.size() - 2));
     {
         CTovlinDoc doc;
-        EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПИСЬМО"}));
-        doc.m_bDictChanged = true;
+        EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПИСЬМО"}));
+        doc.SetDictionary(doc.GetDictionary());
+        doc.SaveModified();
     }
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_EQ(ReadDict(own), Cp1251Lines({"ПИСЬМО"}));
@@ -158,12 +160,13 @@ TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
     WriteFile(dir.File("data"), "a file where the folder should be");
     {
         CTovlinDoc doc;
-        doc.m_bDictChanged = true;
+        doc.SetDictionary(doc.GetDictionary());
+        doc.SaveModified();
     }
     EXPECT_EQ(recorder.messages.size(), 1u);
 }
 
-TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
+TEST_F(AppDoc, DictionaryIsWrittenAtTheEndOnlyWhenChanged) {
     struct Case {
         const char* name;
         bool fileBefore;
@@ -174,17 +177,15 @@ TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
         {"first start, no edit", false, {}, {}},
         {"first start, one edit", false,
          [](CTovlinDoc& d) {
-             d.m_dict.Add(Cp1251("Приказ"));
-             d.m_bDictChanged = true;
+             test::ChangeDictionary(d, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
          },
          Cp1251Lines({"ПРИКАЗ"})},
         {"existing file, no edit", true, {}, Cp1251Lines({"ПИСЬМО", "УКАЗ"})},
         {"existing file, two edits", true,
          [](CTovlinDoc& d) {
-             d.m_dict.Add(Cp1251("Закон"));
-             d.m_bDictChanged = true;
-             d.m_dict.RemoveAt(0);
-             d.m_dict.Add(Cp1251("ёлка"));
+             test::ChangeDictionary(d, [&](CStringDict& dict) { dict.Add(Cp1251("Закон")); });
+             test::ChangeDictionary(d, [&](CStringDict& dict) { dict.RemoveAt(0); });
+             test::ChangeDictionary(d, [&](CStringDict& dict) { dict.Add(Cp1251("ёлка")); });
          },
          Cp1251Lines({"УКАЗ", "ЗАКОН", "ЁЛКА"})},
     };
@@ -197,12 +198,20 @@ TEST_F(AppDoc, DictionaryIsWrittenAtDestructionOnlyWhenChanged) {
         }
         const auto timeBefore = c.fileBefore ? fs::last_write_time(path) : fs::file_time_type{};
         auto doc = std::make_unique<CTovlinDoc>(path);
-        EXPECT_EQ(doc->m_dict.Entries(), c.fileBefore ? Cp1251Lines({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
+        EXPECT_EQ(doc->GetDictionary().Entries(), c.fileBefore ? Cp1251Lines({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
         if (c.edit) c.edit(*doc);
-        // Nothing is written before the document goes.
+        // Nothing is written before the window closes.
         EXPECT_EQ(fs::exists(path), c.fileBefore);
         if (c.fileBefore) {
             EXPECT_EQ(fs::last_write_time(path), timeBefore);
+        }
+        EXPECT_EQ(doc->SaveModified(), true);
+        // Once: a second call finds nothing changed and writes nothing.
+        if (c.edit) Age(path);
+        const auto timeSaved = fs::exists(path) ? fs::last_write_time(path) : fs::file_time_type{};
+        EXPECT_TRUE(doc->SaveModified());
+        if (fs::exists(path)) {
+            EXPECT_EQ(fs::last_write_time(path), timeSaved);
         }
         doc.reset();
 
@@ -256,8 +265,8 @@ TEST_F(AppDoc, FailedWriteGivesOneMessageAndKeepsTheOldFile) {
         if (target.empty()) continue;  // the fault cannot be made here
         {
             CTovlinDoc doc(target);
-            doc.m_dict.Add(Cp1251("Новый"));
-            doc.m_bDictChanged = true;
+            test::ChangeDictionary(doc, [&](CStringDict& dict) { dict.Add(Cp1251("Новый")); });
+            EXPECT_FALSE(doc.SaveModified());
         }
         EXPECT_EQ(recorder.messages, (std::vector<MessageCapture::Message>{{kSaveFailed, MsgIcon::Error}}));
         if (c.oldFileThere) {
@@ -297,8 +306,8 @@ TEST_F(AppDoc, DamagedDictionaryLoadsSilentlyUpToTheDamage) {
         WriteFile(path, c.bytes);
         {
             CTovlinDoc doc(path);
-            EXPECT_EQ(doc.m_dict.Entries(), c.loaded);
-            EXPECT_FALSE(doc.m_bDictChanged);
+            EXPECT_EQ(doc.GetDictionary().Entries(), c.loaded);
+            EXPECT_FALSE(doc.IsDictionaryChanged());
         }
         // Unchanged, so the damaged file stays as it was.
         EXPECT_EQ(ReadWholeFile(path), c.bytes);
@@ -331,9 +340,9 @@ TEST_F(AppDoc, DictionaryNotReadWholeIsKeptBeforeTheFirstSave) {
         if (c.bytes) WriteFile(path, *c.bytes);
         {
             CTovlinDoc doc(path);
-            doc.m_dict.Add(Cp1251("Новый"));
-            doc.m_bDictChanged = true;
+            test::ChangeDictionary(doc, [&](CStringDict& dict) { dict.Add(Cp1251("Новый")); });
             EXPECT_FALSE(fs::exists(path + ".bak")) << "kept before any save";
+            doc.SaveModified();
         }
         EXPECT_TRUE(recorder.messages.empty());
         const std::vector<std::string> saved = ReadDict(path);
@@ -360,7 +369,7 @@ TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
         ::alarm(60);  // a load that waits ends the test program here
         {
             CTovlinDoc doc(path);
-            EXPECT_EQ(doc.m_dict.GetCount(), 0);
+            EXPECT_EQ(doc.GetDictionary().GetCount(), 0);
         }
         ::alarm(0);
         if (writer >= 0) ::close(writer);
@@ -372,11 +381,10 @@ TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
 TEST_F(AppDoc, NewDocumentKeepsTheDictionary) {
     WriteFile(path, DictBytes({"Приказ"}));
     CTovlinDoc doc(path);
-    doc.m_nErrorCount = 4;
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.m_dict.Entries(), Cp1251Lines({"ПРИКАЗ"}));
-    EXPECT_EQ(doc.m_nErrorCount, 4);
-    EXPECT_FALSE(doc.m_bDictChanged);
+    EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПРИКАЗ"}));
+    EXPECT_EQ(doc.GetErrorCount(), 0);
+    EXPECT_FALSE(doc.IsDictionaryChanged());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 
 #include "tests/support/test_text.h"
+#include "tests/support/stored_errors.h"
 
 namespace tovlin::test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(AppView, RowsShowPositionNumberAndTheFirstKindAsRead) {
         {INT32_MAX, {"Decree"}, {"2147483647", "Не найден вид документа \"Decree\""}},
         {INT32_MIN, {}, {"-2147483648", "Не найден вид документа \"\""}},
     };
-    for (const Case& c : cases) view->AddError(c.number, c.kinds, {}, {});
+    for (const Case& c : cases) test::AddErrorLines(*view, c.number, c.kinds, {}, {});
     ASSERT_EQ(view->GetItemCount(), static_cast<int>(std::size(cases)));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::vector<std::string> expected = {std::to_string(i + 1), cases[i].shown[0], cases[i].shown[1]};
@@ -53,11 +54,11 @@ TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
     Lines nine = Cp1251Lines({"поле девять"});
     Lines text = Cp1251Lines({"первая строка", "", "..."});
     const DocRecord expected{12, kinds, nine, text};
-    view->AddError(12, kinds, nine, text);
+    test::AddErrorLines(*view, 12, kinds, nine, text);
     kinds[0] = "X";
     nine.clear();
     text.push_back("Y");
-    ASSERT_EQ(view->Errors().size(), 1u);
+    ASSERT_EQ(view->Errors().Shown(), 1u);
     EXPECT_EQ(view->Errors().Record(0), expected);
     EXPECT_EQ(view->RowText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
 }
@@ -65,14 +66,14 @@ TEST_F(AppView, KeepsItsOwnCopyOfEachRecord) {
 TEST_F(AppView, ClearingEmptiesTheListAndNumbersStartAgain) {
     view->SetReportPath(wxString::FromUTF8("/tmp/Отчет.txt"));
     view->SetCurrentError(1);
-    for (int i = 0; i < 3; ++i) view->AddError(i, Cp1251Lines({"Указ"}), {}, {});
+    for (int i = 0; i < 3; ++i) test::AddErrorLines(*view, i, Cp1251Lines({"Указ"}), {}, {});
     view->Select(2);
     view->ClearErrors();
     EXPECT_EQ(view->GetItemCount(), 0);
-    EXPECT_TRUE(view->Errors().empty());
+    EXPECT_EQ(view->Errors().Shown(), 0u);
     EXPECT_EQ(view->GetSelectedItemCount(), 0);
-    view->AddError(900, Cp1251Lines({"Закон"}), {}, {});
-    view->AddError(901, Cp1251Lines({"Закон"}), {}, {});
+    test::AddErrorLines(*view, 900, Cp1251Lines({"Закон"}), {}, {});
+    test::AddErrorLines(*view, 901, Cp1251Lines({"Закон"}), {}, {});
     EXPECT_EQ(Shown(0), (std::vector<std::string>{"1", "900", "Не найден вид документа \"Закон\""}));
     EXPECT_EQ(Shown(1)[0], "2");
     // The report path and the current error outlive the rows.
@@ -81,7 +82,7 @@ TEST_F(AppView, ClearingEmptiesTheListAndNumbersStartAgain) {
 }
 
 TEST_F(AppView, OneRowIsSelectedAtATime) {
-    for (int i = 0; i < 4; ++i) view->AddError(i, Cp1251Lines({"Указ"}), {}, {});
+    for (int i = 0; i < 4; ++i) test::AddErrorLines(*view, i, Cp1251Lines({"Указ"}), {}, {});
     view->Select(1);
     view->Select(3);
     EXPECT_EQ(view->GetSelectedItemCount(), 1);
@@ -116,7 +117,7 @@ TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
     const int count = 200000;
     // In one batch, as a scan adds them: the list learns of them at once.
     view->BeginBatch();
-    for (int i = 0; i < count; ++i) view->AddError(i * 3 - 7, kinds, {}, {});
+    for (int i = 0; i < count; ++i) test::AddErrorLines(*view, i * 3 - 7, kinds, {}, {});
     view->EndBatch();
     ASSERT_EQ(view->GetItemCount(), count);
     EXPECT_EQ(view->GetTopItem(), 0);

@@ -577,8 +577,8 @@ TEST_F(DictionaryCommand, OkWithoutAChangeKeepsTheDictionary) {
         EXPECT_FALSE(dlg.IsShown());
         return wxID_OK;
     });
-    EXPECT_EQ(Utf8(doc->m_dict), (std::vector<std::string>{"УКАЗ", "АКТ"}));
-    EXPECT_FALSE(doc->m_bDictChanged);
+    EXPECT_EQ(Utf8(doc->GetDictionary()), (std::vector<std::string>{"УКАЗ", "АКТ"}));
+    EXPECT_FALSE(doc->IsDictionaryChanged());
 }
 
 TEST_F(DictionaryCommand, OkAfterAChangeTakesTheCopyOver) {
@@ -590,8 +590,8 @@ TEST_F(DictionaryCommand, OkAfterAChangeTakesTheCopyOver) {
         EXPECT_FALSE(dlg.IsShown());
         return wxID_OK;
     });
-    EXPECT_EQ(Utf8(doc->m_dict), (std::vector<std::string>{"АКТ", "ПРИКАЗ", "УКАЗ"}));
-    EXPECT_TRUE(doc->m_bDictChanged);
+    EXPECT_EQ(Utf8(doc->GetDictionary()), (std::vector<std::string>{"АКТ", "ПРИКАЗ", "УКАЗ"}));
+    EXPECT_TRUE(doc->IsDictionaryChanged());
     // dict.dat is written when the document goes, not before.
     CStringDict onDisk;
     ASSERT_TRUE(LoadDictFile(dictPath, onDisk));
@@ -625,8 +625,8 @@ TEST_F(DictionaryCommand, CancelDiscardsEveryChangeImportsIncluded) {
             EXPECT_TRUE(WaitFor("the dialog to close", [&] { return !dlg.IsShown(); }));
             return wxID_CANCEL;
         });
-        EXPECT_EQ(Utf8(doc->m_dict), (std::vector<std::string>{"УКАЗ", "АКТ"}));
-        EXPECT_FALSE(doc->m_bDictChanged);
+        EXPECT_EQ(Utf8(doc->GetDictionary()), (std::vector<std::string>{"УКАЗ", "АКТ"}));
+        EXPECT_FALSE(doc->IsDictionaryChanged());
     }
 }
 
@@ -639,7 +639,7 @@ TEST_F(DictionaryCommand, TheDuplicateMessageBelongsToTheMainWindow) {
         EXPECT_TRUE(dlg.IsShown());
         return wxID_CANCEL;
     });
-    EXPECT_FALSE(doc->m_bDictChanged);
+    EXPECT_FALSE(doc->IsDictionaryChanged());
 }
 
 // A real modal run: the title tip must get the mouse while the dialog holds

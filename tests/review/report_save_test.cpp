@@ -18,6 +18,8 @@
 #include "tests/support/file_patterns.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -71,13 +73,13 @@ protected:
     ReportSave() { OpenWindow(); }
 
     void AddErrors(int count) {
-        for (int i = 0; i < count; ++i) view->AddError(100 + i, {Cp1251("Приказ ") + std::to_string(i)}, {}, {"text"});
+        for (int i = 0; i < count; ++i) test::AddErrorLines(*view, 100 + i, {Cp1251("Приказ ") + std::to_string(i)}, {}, {"text"});
     }
 
     /// The report of the view's errors as the report writer makes it.
     std::string Expected() const {
         std::string out;
-        for (std::size_t i = 0; i < view->Errors().size(); ++i)
+        for (std::size_t i = 0; i < view->Errors().Shown(); ++i)
             AppendReportLine(out, static_cast<int>(i), view->Errors().Number(i), view->ErrorTextAt(i));
         return out;
     }
@@ -92,7 +94,7 @@ protected:
         ASSERT_TRUE(doc->LoadDictionary());
         wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(exportPath)),
                       wxExpectModal<wxMessageDialog>(wxID_OK));
-        ASSERT_GE(view->Errors().size(), minErrors);
+        ASSERT_GE(view->Errors().Shown(), minErrors);
         const std::string windowReport = dir.File("window.txt");
         SaveAs(windowReport);
         const std::string checkerReport = dir.File("checker.txt");
@@ -147,7 +149,7 @@ TEST_F(ReportSave, ANameWithoutExtensionGetsTxtAndItsReplacementIsConfirmed) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("report")));
 
     // report.txt exists now: the dialog asked only about "report".
-    view->AddError(7, {Cp1251("Указ")}, {}, {});
+    test::AddErrorLines(*view, 7, {Cp1251("Указ")}, {}, {});
     const std::string before = ReadFileBytes(dir.File("report.txt"));
     for (int answer : {wxID_NO, wxID_YES}) {
         wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveDialog(dir.File("report"), frame),
@@ -228,7 +230,7 @@ TEST_F(ReportSave, IsByteIdenticalToTheCheckerOnAGeneratedExportWithThousandsOfE
 }
 
 TEST_F(ReportSave, SaveDuringAScanWritesTheErrorsListedSoFar) {
-    doc->m_dict.Add(Cp1251("Приказ"));
+    test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
     const std::string data = FaultyExport(600);
     const std::string exportPath = dir.File("export.txt");
     std::ofstream(exportPath, std::ios::binary) << data;
@@ -237,8 +239,8 @@ TEST_F(ReportSave, SaveDuringAScanWritesTheErrorsListedSoFar) {
     std::size_t listed = 0;
     std::string written;
     frame->CallAfter([&] {
-        EXPECT_TRUE(doc->m_bScanning);
-        listed = view->Errors().size();
+        EXPECT_TRUE(doc->IsScanning());
+        listed = view->Errors().Shown();
         Command(wxID_SAVE);
         written = ReadFileBytes(path);
         EXPECT_EQ(written, Expected());

@@ -12,6 +12,8 @@
 #include <wx/uiaction.h>
 
 #include "tests/support/test_text.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -25,7 +27,7 @@ protected:
     void AddErrors(int count, int first = 500) {
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(first + i);
-            view->AddError(first + i, {Cp1251("Указ ") + n, Cp1251("Приказ")}, {Cp1251("поле девять")},
+            test::AddErrorLines(*view, first + i, {Cp1251("Указ ") + n, Cp1251("Приказ")}, {Cp1251("поле девять")},
                            {Cp1251("Текст документа ") + n, "", Cp1251("конец")});
         }
     }
@@ -70,7 +72,7 @@ std::string Caption(int number, int index, int count) {
 
 TEST_F(ShowErrorDlg, ShowsTheSelectedErrorWithAllKindsAndTheWholeText) {
     for (int i = 0; i < 17; ++i)
-        view->AddError(i == 2 ? 512 : 1000 + i, Cp1251Lines({"Приказ", " постановление ", "РЕШЕНИЕ"}),
+        test::AddErrorLines(*view, i == 2 ? 512 : 1000 + i, Cp1251Lines({"Приказ", " постановление ", "РЕШЕНИЕ"}),
                        {Cp1251("девять")}, Cp1251Lines({"ЗАГОЛОВОК", "", "\tпервый абзац", "последняя строка"}));
     SelectRow(2);
     Open([&](CShowErrorDlg& dlg) {
@@ -101,7 +103,7 @@ TEST_F(ShowErrorDlg, KindsAreJoinedAsRead) {
         {Cp1251Lines({"", "Письмо"}), "Письмо"},
         {Cp1251Lines({"Письмо", ""}), "Письмо, "},
     };
-    for (const auto& c : cases) view->AddError(1, c.kinds, {}, {});
+    for (const auto& c : cases) test::AddErrorLines(*view, 1, c.kinds, {}, {});
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SelectRow(static_cast<long>(i));
         Open([&](CShowErrorDlg& dlg) { EXPECT_EQ(dlg.GetKindsCtrl().GetValue().utf8_string(), cases[i].shown) << i; });
@@ -109,8 +111,11 @@ TEST_F(ShowErrorDlg, KindsAreJoinedAsRead) {
 }
 
 TEST_F(ShowErrorDlg, NulAndUnassignedBytesShowAsReplacementCharactersAndCutNothing) {
+    // A byte that 1251 leaves unassigned can stand in a kind; the text, as
+    // read from the export, holds NUL bytes.
     const std::string odd = std::string("a\0b", 3) + "\x98" + Cp1251("в") + std::string(1, '\0');
-    view->AddError(7, {odd, Cp1251("Указ")}, {}, {odd, Cp1251("после"), std::string(1, '\0')});
+    const std::string nul = std::string("a\0b", 3) + Cp1251("в") + std::string(1, '\0');
+    test::AddErrorLines(*view, 7, {odd, Cp1251("Указ")}, {}, {nul, Cp1251("после"), std::string(1, '\0')});
     SelectRow(0);
     Open([&](CShowErrorDlg& dlg) {
         EXPECT_EQ(dlg.GetKindsCtrl().GetValue().utf8_string(),
@@ -120,7 +125,7 @@ TEST_F(ShowErrorDlg, NulAndUnassignedBytesShowAsReplacementCharactersAndCutNothi
         ASSERT_EQ(text.GetNumberOfLines(), 4);
         EXPECT_EQ(text.GetLineText(0).utf8_string(),
                   "a\xEF\xBF\xBD"
-                  "b\xEF\xBF\xBDв\xEF\xBF\xBD");
+                  "bв\xEF\xBF\xBD");
         EXPECT_EQ(text.GetLineText(1).utf8_string(), "после");
         EXPECT_EQ(text.GetLineText(2).utf8_string(), "\xEF\xBF\xBD");
         EXPECT_EQ(text.GetLineText(3).utf8_string(), "");
@@ -328,7 +333,7 @@ TEST_F(ShowErrorDlg, EnterPressesOkEscapeClosesAndF1OpensTheHelpBook) {
 TEST_F(ShowErrorDlg, TextSelectsAndCopiesByKeysAndScrollsToTheCaret) {
     Lines text;
     for (int i = 0; i < 200; ++i) text.push_back(Cp1251("строка ") + std::to_string(i) + std::string(i, '.'));
-    view->AddError(1, {Cp1251("Указ")}, {}, text);
+    test::AddErrorLines(*view, 1, {Cp1251("Указ")}, {}, text);
     SelectRow(0);
     Open([&](CShowErrorDlg& dlg) {
         ShowForReal(dlg);
@@ -363,15 +368,15 @@ TEST_F(ShowErrorDlg, TextSelectsAndCopiesByKeysAndScrollsToTheCaret) {
 }
 
 TEST_F(ShowErrorDlg, OpensDuringAScanAndHoldsItUntilClosed) {
-    doc->m_dict.Add(Cp1251("Приказ"));
+    test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
     const std::string path = dir.File("export.txt");
     std::ofstream(path, std::ios::binary) << FaultyExport(600);
     std::size_t listed = 0;
     bool opened = false;
     // Runs at the scan's first message pump, as a double click would.
     frame->CallAfter([&] {
-        ASSERT_TRUE(doc->m_bScanning);
-        listed = view->Errors().size();
+        ASSERT_TRUE(doc->IsScanning());
+        listed = view->Errors().Shown();
         SelectRow(0);
         view->OpenSelectedError();
     });
@@ -383,14 +388,14 @@ TEST_F(ShowErrorDlg, OpensDuringAScanAndHoldsItUntilClosed) {
                       EXPECT_EQ(ShownIn(dlg).text, kTitleStartUtf8 + "\nО ПОРЯДКЕ\n" + kTitleEnd + "\nТекст 0\n");
                       // The scan waits while the dialog is up, whatever else runs.
                       for (int i = 0; i < 20; ++i) Flush();
-                      EXPECT_EQ(view->Errors().size(), listed);
-                      EXPECT_TRUE(doc->m_bScanning);
+                      EXPECT_EQ(view->Errors().Shown(), listed);
+                      EXPECT_TRUE(doc->IsScanning());
                       dlg.Hide();
                   }),
                   ExpectMessage("Найдено 600 ошибок типа 1.5", wxICON_INFORMATION, frame));
     EXPECT_TRUE(opened);
     EXPECT_GT(listed, 0u);
-    EXPECT_EQ(view->Errors().size(), 600u);
+    EXPECT_EQ(view->Errors().Shown(), 600u);
 }
 
 TEST_F(ShowErrorDlg, AHugeSingleLineOpensWhole) {
@@ -398,7 +403,7 @@ TEST_F(ShowErrorDlg, AHugeSingleLineOpensWhole) {
     const std::size_t size = 40u << 20;
     std::string line(size - 5, 'x');
     line += Cp1251("КОНЕЦ");
-    view->AddError(1, {Cp1251("Указ")}, {}, {line});
+    test::AddErrorLines(*view, 1, {Cp1251("Указ")}, {}, {line});
     line.clear();
     SelectRow(0);
     Open([&](CShowErrorDlg& dlg) {

@@ -28,6 +28,7 @@
 #include "tests/support/fault_injection.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
+#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -78,8 +79,8 @@ class ScanCommand : public MainWindowTest {
 protected:
     ScanCommand() {
         OpenWindow();
-        doc->m_dict.Add(Cp1251("Приказ"));
-        doc->m_dict.Add(Cp1251("Решение"));
+        test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
+        test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Решение")); });
     }
 
     std::string WriteExport(const std::string& bytes, const std::string& name = "export.txt") {
@@ -122,8 +123,8 @@ TEST_F(ScanCommand, ListsEachErrorAndEndsWithTheCount) {
     EXPECT_EQ(Row(0, 2), "Не найден вид документа \"Приказ\"");
     EXPECT_EQ(Row(1, 1), "104");
     EXPECT_EQ(Row(1, 2), "Не найден вид документа \"Решение\"");
-    EXPECT_EQ(doc->m_nErrorCount, 2);
-    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(doc->GetErrorCount(), 2);
+    EXPECT_FALSE(doc->IsScanning());
     EXPECT_TRUE(MenuEnabled(wxID_OPEN));
     EXPECT_TRUE(MenuEnabled(ID_DICTIONARY));
     EXPECT_EQ(ProgressWindow(), nullptr);
@@ -135,7 +136,7 @@ TEST_F(ScanCommand, FileWithoutErrorsStillGivesTheCountAndASecondScanReplacesThe
     ScanExpecting(WriteExport(FaultyRecords(3)), 3);
     ScanExpecting(WriteExport(Record(5, {"Приказ"}, {"ПРИКАЗ"}), "clean.txt"), 0);
     EXPECT_EQ(view->GetItemCount(), 0);
-    EXPECT_EQ(doc->m_nErrorCount, 0);
+    EXPECT_EQ(doc->GetErrorCount(), 0);
 }
 
 TEST_F(ScanCommand, CancellingTheFileDialogChangesNothing) {
@@ -144,7 +145,7 @@ TEST_F(ScanCommand, CancellingTheFileDialogChangesNothing) {
     wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL));
     EXPECT_EQ(frame->GetTitle(), caption);
     EXPECT_EQ(view->GetItemCount(), 2);
-    EXPECT_EQ(doc->m_nErrorCount, 2);
+    EXPECT_EQ(doc->GetErrorCount(), 2);
 }
 
 /// The failure message, checking what the window shows while it is up.
@@ -174,7 +175,7 @@ TEST_F(ScanCommand, FileThatCannotBeReadGivesTheFailureMessageAfterTheCaptionIsS
         SCOPED_TRACE(path);
         wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
                       ExpectReadFailure(path, frame));
-        EXPECT_FALSE(doc->m_bScanning);
+        EXPECT_FALSE(doc->IsScanning());
         EXPECT_TRUE(MenuEnabled(wxID_OPEN));
     }
 }
@@ -185,7 +186,7 @@ TEST_F(ScanCommand, RowsAppearWhileTheScanRunsWithOpenAndDictionaryDisabled) {
     // Runs at the scan's first message pump.
     frame->CallAfter([&] {
         ran = true;
-        EXPECT_TRUE(doc->m_bScanning);
+        EXPECT_TRUE(doc->IsScanning());
         EXPECT_GT(view->GetItemCount(), 0);
         EXPECT_LT(view->GetItemCount(), 300);
         EXPECT_FALSE(MenuEnabled(wxID_OPEN));
@@ -218,8 +219,8 @@ TEST_F(ScanCommand, MessagesWaitForTheThirtiethRecordCountedAcrossScans) {
     int ranInScan = 0;
     std::size_t rowsThen = 0;
     frame->CallAfter([&] {
-        ranInScan = doc->m_bScanning ? scan : -1;
-        rowsThen = view->Errors().size();
+        ranInScan = doc->IsScanning() ? scan : -1;
+        rowsThen = view->Errors().Shown();
     });
     ScanExpecting(path, 25);
     EXPECT_EQ(ranInScan, 0);
@@ -245,16 +246,15 @@ TEST_F(ScanCommand, CancelStopsAfterTheNextRecordKeepsTheRowsAndShowsNoSummary) 
     EXPECT_TRUE(clicked);
     // The pump ran after record 30; record 31 was judged before the cancel was seen.
     EXPECT_EQ(view->GetItemCount(), 31);
-    EXPECT_EQ(doc->m_nErrorCount, 31);
-    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_EQ(doc->GetErrorCount(), 31);
+    EXPECT_FALSE(doc->IsScanning());
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(MenuEnabled(wxID_OPEN));
 }
 
 TEST_F(ScanCommand, ClosingDuringAScanCancelsItThenClosesAndStillSavesTheDictionary) {
     const std::string path = WriteExport(FaultyRecords(600));
-    doc->m_dict.Add(Cp1251("Письмо"));
-    doc->m_bDictChanged = true;
+    test::ChangeDictionary(*doc, [&](CStringDict& dict) { dict.Add(Cp1251("Письмо")); });
     frame->CallAfter([&] { frame->Close(); });
     ScanSilently(path);
     EXPECT_EQ(view->GetItemCount(), 31);
@@ -275,7 +275,7 @@ TEST_F(ScanCommand, HugeRecordStillLetsTheUserSeeProgressAndCancel) {
     const std::string path = WriteExport(bytes);
     bool clicked = false;
     frame->CallAfter([&] {
-        EXPECT_TRUE(doc->m_bScanning);
+        EXPECT_TRUE(doc->IsScanning());
         const int percent = ProgressPercent();
         EXPECT_GT(percent, 0);
         EXPECT_LT(percent, 50);
@@ -286,7 +286,7 @@ TEST_F(ScanCommand, HugeRecordStillLetsTheUserSeeProgressAndCancel) {
     EXPECT_TRUE(clicked);
     // The record cut short by the cancel is not judged.
     EXPECT_EQ(view->GetItemCount(), 0);
-    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_FALSE(doc->IsScanning());
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
@@ -301,7 +301,7 @@ TEST_F(ScanCommand, EndlessExportWithoutLineEndsCancels) {
     });
     ScanSilently("/dev/zero");
     EXPECT_TRUE(clicked);
-    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_FALSE(doc->IsScanning());
     EXPECT_EQ(ProgressWindow(), nullptr);
     EXPECT_TRUE(MenuEnabled(wxID_OPEN));
 }
@@ -327,14 +327,14 @@ TEST_F(ScanCommand, FifoWithoutAWriterWaitsWithTheWindowAnsweringUntilCancel) {
     });
     bool waited = false;
     frame->CallAfter([&] {
-        waited = doc->m_bScanning && ProgressWindow() != nullptr;
+        waited = doc->IsScanning() && ProgressWindow() != nullptr;
         PressCancel();
     });
     ScanSilently(path);
     done = true;
     release.join();
     EXPECT_TRUE(waited) << "the window did not answer while waiting for a writer";
-    EXPECT_FALSE(doc->m_bScanning);
+    EXPECT_FALSE(doc->IsScanning());
     EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
@@ -352,7 +352,7 @@ TEST_F(ScanCommand, FifoWithASlowWriterScansWithTheWindowAnswering) {
         EXPECT_EQ(::write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
         ::close(fd);
     });
-    frame->CallAfter([&] { answered = doc->m_bScanning; });
+    frame->CallAfter([&] { answered = doc->IsScanning(); });
     ScanExpecting(path, 5);
     writer.join();
     EXPECT_TRUE(answered);

@@ -150,7 +150,7 @@ protected:
 
     void CloseWindow() {
         if (!frame) return;
-        if (frame->GetDocument()) frame->GetDocument()->m_bScanning = false;
+        if (frame->GetDocument()) frame->GetDocument()->SetScanning(false);
         frame->Close();
         EXPECT_TRUE(WaitFor("the main window to close", [] { return GetMainFrame() == nullptr; }));
         frame = nullptr;
