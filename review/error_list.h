@@ -46,6 +46,9 @@ public:
     DocRecord Record(std::size_t row) const { return m_errors.Record(row); }
     /// The store behind the list.
     const ErrorStore& Errors() const { return m_errors; }
+    /// Where the store's next scratch space comes from; a test hands in one
+    /// that fails.
+    void SetScratchFactory(ScratchFactory makeScratch) { m_errors.SetScratchFactory(std::move(makeScratch)); }
 
     /// Index of the error that the detail dialog shows.
     int CurrentError() const { return m_nCurrentError; }

@@ -56,6 +56,9 @@ public:
 
     /// Removes every record and the scratch file.
     void Clear();
+    /// Where the next scratch space comes from (after Clear, or before the
+    /// first record).
+    void SetScratchFactory(ScratchFactory makeScratch) { m_makeScratch = std::move(makeScratch); }
 
     /// Bytes of memory that the store holds, its index and write buffer included.
     std::size_t BytesInMemory() const;

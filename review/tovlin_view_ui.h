@@ -68,6 +68,9 @@ public:
     /// Path of the report file that Save writes; empty until Save As.
     wxString GetReportPath() const;
     void SetReportPath(const wxString& path);
+    /// Where the records of the next scan are kept; a test hands in a
+    /// scratch space that fails, as a full disk does.
+    void SetScratchFactory(ScratchFactory makeScratch) { m_errors.SetScratchFactory(std::move(makeScratch)); }
     /// Where Save sends the report; a test hands in a sink that fails.
     void SetReportOpener(ReportOpener opener) { m_openReport = std::move(opener); }
 

@@ -2,6 +2,7 @@
 target_sources(gui_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/show_error_dlg_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_save_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/error_list_scan_test.cpp
   # Generated exports with thousands of errors, for the report.
   ${PROJECT_SOURCE_DIR}/bench/synthetic_export.cpp
 )
@@ -12,3 +13,4 @@ add_dependencies(gui_tests tovlin-check)
 
 add_gui_test(review_dialog "ShowErrorDlg.*")
 add_gui_test(review_save "ReportSave.*")
+add_gui_test(review_scan "ErrorListScan.*")
