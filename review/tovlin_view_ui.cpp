@@ -27,9 +27,9 @@ constexpr int kDatabaseColumnWidth = 100;
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
+// Enter with any modifier: its release opens the selected error.
 bool IsEnter(const wxKeyEvent& event) {
-    return (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
-           event.GetModifiers() == wxMOD_NONE;
+    return event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
 }
 
 }  // namespace
@@ -237,26 +237,26 @@ void CTovlinView::OnFileSave() {
 }
 
 void CTovlinView::OnFileSaveAs() {
+    // The dialog does not ask about replacing a file itself: the name typed
+    // may still get the default extension, and the one question must be about
+    // the file that will be written.
     wxFileDialog dialog(wxGetTopLevelParent(this), U("Сохранение"), wxString(), U("Отчет"),
-                        U("Текстовые файлы (*.*)|") + wxASCII_STR(kAllFilesPattern), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        U("Текстовые файлы (*.*)|") + wxASCII_STR(kAllFilesPattern), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK) return;
-    // A dialog answered without being shown (as the window tests do) has no
-    // native selection; the path it was given stands for it.
-    wxString path = dialog.GetPath();
-    if (path.empty()) path = dialog.wxFileDialogBase::GetPath();
+    wxString path = GetChosenPath(dialog);
     if (path.empty()) return;
-    // The default extension. The dialog asked about replacing the name as
-    // typed; the name with ".txt" is asked about here.
+    // The default extension, for a name typed without one.
     wxFileName name(path);
     if (!name.HasExt() && !path.EndsWith(wxASCII_STR("."))) {
         name.SetExt(wxASCII_STR("txt"));
         path = name.GetFullPath();
-        if (name.FileExists()) {
-            wxMessageDialog confirm(wxGetTopLevelParent(this),
-                                    name.GetFullName() + U(" уже существует.\nВы хотите заменить его?"),
-                                    U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
-            if (confirm.ShowModal() != wxID_YES) return;
-        }
+    }
+    if (wxFileName::Exists(path)) {
+        wxMessageDialog confirm(wxGetTopLevelParent(this),
+                                PathForDisplay(wxFileName(path).GetFullName()) +
+                                    U(" уже существует.\nВы хотите заменить его?"),
+                                U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        if (confirm.ShowModal() != wxID_YES) return;
     }
     SetReportPath(path);
     OnFileSave();

@@ -37,8 +37,9 @@ protected:
         EXPECT_EQ(dlg->GetMessage().utf8_string(), "Сохранение");
         EXPECT_EQ(dlg->GetFilename().utf8_string(), "Отчет");
         EXPECT_EQ(dlg->GetWildcard().utf8_string(), "Текстовые файлы (*.*)|" + std::string(test::kAllFilesPattern));
-        EXPECT_EQ(dlg->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_OPEN),
-                  wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        // The dialog asks nothing itself: the program asks once, about the
+        // name the file will have.
+        EXPECT_EQ(dlg->GetWindowStyle() & (wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_OPEN), wxFD_SAVE);
         EXPECT_EQ(dlg->GetParent(), m_owner);
         if (m_path.empty()) return wxID_CANCEL;
         dlg->SetPath(wxString::FromUTF8(m_path));
@@ -159,12 +160,27 @@ TEST_F(ReportSave, ANameWithoutExtensionGetsTxtAndItsReplacementIsConfirmed) {
     // A name with an extension is taken as it is.
     SaveAs(dir.File("report.log"));
     EXPECT_EQ(view->GetReportPath().utf8_string(), dir.File("report.log"));
+
+    // An existing file typed without extension is not what gets written, so
+    // nobody is asked about it, and it stays; the new name.txt is written.
+    const std::string typed = dir.Write("notes", "someone else's file");
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveDialog(typed, frame));
+    EXPECT_EQ(ReadFileBytes(typed), "someone else's file");
+    EXPECT_EQ(ReadFileBytes(typed + ".txt"), Expected());
+    // An existing name with its extension: one question, about that file.
+    for (int answer : {wxID_NO, wxID_YES}) {
+        const std::string log = dir.Write("old.log", "old");
+        wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveDialog(log, frame),
+                      ExpectReplace("old.log уже существует.\nВы хотите заменить его?", answer));
+        EXPECT_EQ(ReadFileBytes(log), answer == wxID_NO ? "old" : Expected());
+    }
 }
 
 TEST_F(ReportSave, AnEmptyListGivesAnEmptyFile) {
     const std::string path = dir.File("report.txt");
     std::ofstream(path) << "an older report";
-    SaveAs(path);
+    wxTEST_DIALOG(Command(wxID_SAVEAS), ExpectSaveDialog(path, frame),
+                  ExpectReplace("report.txt уже существует.\nВы хотите заменить его?", wxID_YES));
     EXPECT_EQ(ReadFileBytes(path), "");
 }
 

@@ -217,6 +217,31 @@ TEST_F(ShowErrorDlg, EnterReleasedOnTheListAndADoubleClickOpenTheSelectedRow) {
         expectRow(1));
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(view->GetFirstSelected(), 1);
+
+    SelectRow(3);
+    view->SetFocus();
+    Flush();
+    // With Shift or Ctrl held too, the row opens when Enter is released, and
+    // not before.
+    for (int modifiers : {wxMOD_SHIFT, wxMOD_CONTROL, wxMOD_NONE}) {
+        SCOPED_TRACE(modifiers);
+        wxUIActionSimulator keys;
+        bool openedOnPress = false;
+        wxTEST_DIALOG(
+            {
+                keys.KeyDown(WXK_RETURN, modifiers);
+                Flush();
+            },
+            ExpectErrorDialog([&](CShowErrorDlg&) { openedOnPress = true; }).Optional());
+        EXPECT_FALSE(openedOnPress);
+        const int before = opened;
+        wxTEST_DIALOG(
+            {
+                keys.KeyUp(WXK_RETURN, modifiers);
+                EXPECT_TRUE(WaitFor("the release to open the row", [&] { return opened == before + 1; }));
+            },
+            expectRow(3));
+    }
 }
 
 TEST_F(ShowErrorDlg, NothingOpensWithoutASelectedRow) {

@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# The window as the user meets it: the real program started on an export,
+# timed from its start until the closing message is on screen, minus its
+# start-up to an empty window; with tovlin-check on the same file in the same
+# run. Runs on a display of its own, bare and under a window manager.
+#   bench/outside.sh BUILD DICT RUNS EXPORT...
+#     BUILD   a build folder with tovlin, tovlin.htb and tovlin-check
+#     DICT    the dictionary (dict.dat layout) to scan with
+# Environment:
+#   TOVLIN_WM=openbox      run under openbox (default: both, bare first)
+#   TOVLIN_CGROUP_MB=300   also scan the last export in a memory cgroup of this
+#                          size and check, under openbox, that the last row
+#                          opens and that Save writes what tovlin-check writes
+# Prints one line per export and display: medians of the window and the
+# checker, their ratio and the window's peak resident memory.
+set -euo pipefail
+build=$(realpath "$1")
+dict=$(realpath "$2")
+runs=$3
+shift 3
+exports=()
+for e in "$@"; do exports+=("$(realpath "$e")"); done
+
+if [ "${TOVLIN_OUTSIDE_INSIDE:-}" != 1 ]; then
+  for wm in ${TOVLIN_WM:-bare openbox}; do
+    TOVLIN_OUTSIDE_INSIDE=1 TOVLIN_WM=$wm xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" "$dict" "$runs" \
+      "${exports[@]}"
+  done
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/tovlin-outside.XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A copy of the program in a folder of its own: dict.dat lives beside it.
+mkdir -p "$work/bin" "$work/home"
+cp "$build/tovlin" "$build/tovlin.htb" "$work/bin/"
+cp "$dict" "$work/bin/dict.dat"
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+
+now() { date +%s.%N; }
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
+
+# until_window REGEX [SECONDS]: waits for a visible window whose name matches.
+until_window() {
+  local deadline=$(($(date +%s) + ${2:-600}))
+  until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "no window '$1'" >&2; return 1; }
+    sleep 0.005
+  done
+}
+
+# Starts the program (arguments as given) and waits for what the user waits
+# for; leaves the seconds it took in $elapsed and the program's pid in $pid.
+start_until() {
+  local regex=$1
+  shift
+  local s
+  s=$(now)
+  "$work/bin/tovlin" "$@" >/dev/null 2>&1 &
+  pid=$!
+  [ $# -eq 0 ] || until_window '^Tovlin - '
+  until_window "$regex"
+  elapsed=$(echo "$(now) - $s" | bc)
+}
+
+stop_program() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+peak_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$1/status"; }
+
+measure() {
+  local label=$1
+  local startup=() window=() check=() peak=0 p
+  for ((i = 0; i < runs; i++)); do
+    start_until '^Tovlin$'
+    startup+=("$elapsed")
+    stop_program
+  done
+  local up
+  up=$(median "${startup[@]}")
+  for file in "${exports[@]}"; do
+    window=() check=() peak=0
+    for ((i = 0; i < runs; i++)); do
+      start_until '^Tovlin$' "$file"
+      window+=("$(echo "$elapsed - $up" | bc)")
+      p=$(peak_mb "$pid")
+      [ "$p" -gt "$peak" ] && peak=$p
+      stop_program
+      local s
+      s=$(now)
+      "$build/tovlin-check" --quiet --dict "$dict" --report /dev/null "$file" 2>/dev/null || true
+      check+=("$(echo "$(now) - $s" | bc)")
+    done
+    local w c
+    w=$(median "${window[@]}")
+    c=$(median "${check[@]}")
+    printf '%-8s %-40s window %6.3f s  checker %6.3f s  ratio %5.2f  start-up %5.3f s  peak %4d MB\n' \
+      "$label" "$(basename "$file")" "$w" "$c" "$(echo "scale=3; $w / $c" | bc)" "$up" "$peak"
+  done
+}
+
+# The last export in a memory cgroup: the scan must end with its message, the
+# last row open, and Save write what tovlin-check writes.
+cgroup_check() {
+  local mb=$1 file=${exports[-1]}
+  local cg=/sys/fs/cgroup/memory/tovlin-bench-$$
+  if ! mkdir "$cg" 2>/dev/null; then
+    echo "cgroup: cannot make a memory cgroup here (needs root and cgroup v1 memory)"
+    return 0
+  fi
+  echo $((mb * 1024 * 1024)) >"$cg/memory.limit_in_bytes"
+  echo 0 >"$cg/memory.swappiness" 2>/dev/null || true
+  local report=$work/report.txt expected=$work/expected.txt
+  "$build/tovlin-check" --quiet --dict "$dict" --report "$expected" "$file" 2>/dev/null || true
+  local rows
+  rows=$(grep -c $'\r$' "$expected" || true)
+  sh -c 'echo $$ >"$1/cgroup.procs"; exec "$2" "$3"' sh "$cg" "$work/bin/tovlin" "$file" >/dev/null 2>&1 &
+  pid=$!
+  local verdict="ok"
+  if until_window '^Tovlin$' 900; then
+    xdotool key --clearmodifiers Return
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+End
+    sleep 0.3
+    xdotool key --clearmodifiers Return
+    if until_window "из $rows\$" 30; then
+      xdotool key --clearmodifiers Escape
+      sleep 0.5
+    else
+      verdict="the last row did not open"
+    fi
+    xdotool key --clearmodifiers ctrl+s
+    if until_window '^Сохранение$' 30; then
+      sleep 0.5
+      xdotool key --clearmodifiers ctrl+a
+      xdotool type --delay 5 "$report"
+      xdotool key --clearmodifiers Return
+      for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.2; done
+      sleep 1
+      cmp -s "$report" "$expected" || verdict="the saved report differs from tovlin-check's"
+    else
+      verdict="Save As did not open"
+    fi
+  else
+    verdict="no closing message (killed?)"
+  fi
+  local peak
+  peak=$(($(cat "$cg/memory.max_usage_in_bytes") / 1048576))
+  local failcnt
+  failcnt=$(cat "$cg/memory.failcnt")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rmdir "$cg" 2>/dev/null || true
+  echo "cgroup of $mb MB, $(basename "$file"), $rows errors: $verdict (cgroup peak $peak MB with page cache, limit hits $failcnt)"
+}
+
+run_display() {
+  local wm=$1
+  if [ "$wm" = openbox ]; then
+    openbox >/dev/null 2>&1 &
+    sleep 1
+  fi
+  measure "$wm"
+  if [ "$wm" = openbox ] && [ -n "${TOVLIN_CGROUP_MB:-}" ]; then cgroup_check "$TOVLIN_CGROUP_MB"; fi
+}
+
+run_display "$TOVLIN_WM"
