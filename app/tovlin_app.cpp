@@ -2,7 +2,6 @@
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -11,6 +10,8 @@
 #include "app/command_ids.h"
 #include "app/help_book.h"
 #include "app/main_frame.h"
+#include "platform/message_dialog_ui.h"
+#include "review/doc_text_ctrl_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
 
@@ -62,7 +63,7 @@ MessageSink InstallMessageSink() {
         CMainFrame* frame = GetMainFrame();
         wxWindow* owner = frame && !frame->IsBeingDeleted() ? frame : nullptr;
         const long style = wxOK | (icon == MsgIcon::Error ? wxICON_ERROR : wxICON_INFORMATION);
-        wxMessageBox(wxString::FromUTF8(text), wxASCII_STR("Tovlin"), style, owner);
+        ShowMessageBox(owner, wxString::FromUTF8(text), style);
     });
 }
 
@@ -77,6 +78,9 @@ bool CTovlinApp::OnInit() {
                                          std::make_unique<CHelpBook>(CHelpBook::DefaultPath()));
     if (!frame) return false;
     SetTopWindow(frame);
+    // Once the window is up: the first error detail dialog then opens as
+    // fast as the later ones.
+    frame->CallAfter([] { CDocTextCtrl::PrepareFont(); });
     if (!m_strExportPath.empty()) {
         const wxString path = m_strExportPath;
         frame->CallAfter([path] {

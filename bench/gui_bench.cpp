@@ -66,6 +66,12 @@ Timing TimeChecker(const std::string& checker, const std::string& dict, const st
 
 // Records the longest gap between ticks of a 50 ms timer: how long the window
 // went without answering, and when in the run that was.
+/// The closing message, whichever kind of box shows it; answered with OK.
+class ExpectAnyMessageBox : public wxExpectModalBase<wxMessageDialogBase, ExpectAnyMessageBox> {
+protected:
+    int OnInvoked(wxMessageDialogBase*) const override { return wxID_OK; }
+};
+
 class GapMeter : public wxTimer {
 public:
     void Begin() {
@@ -286,7 +292,7 @@ private:
                 const double cpu = CpuSeconds(RUSAGE_SELF);
                 const auto start = Clock::now();
                 wxTEST_DIALOG(frame->GetDocument()->OnFileOpen(), wxExpectModal<wxFileDialog>(path),
-                              wxExpectModal<wxMessageDialog>(wxID_OK));
+                              ExpectAnyMessageBox());
                 gui.push_back(Seconds(Clock::now() - start));
                 guiCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
                 meter.End();

@@ -11,6 +11,10 @@
 #   TOVLIN_CGROUP_MB=300   also scan the last export in a memory cgroup of this
 #                          size and check, under openbox, that the last row
 #                          opens and that Save writes what tovlin-check writes
+#   TOVLIN_REVIEW=EXPORT   also, under openbox, scan EXPORT (a long list of
+#                          errors) and time from the key press to the detail
+#                          dialog on screen, and from Ctrl+S to the report
+#                          put in place
 # Prints one line per export and display: medians of the window and the
 # checker, their ratio and the window's peak resident memory.
 set -euo pipefail
@@ -156,6 +160,50 @@ cgroup_check() {
   echo "cgroup of $mb MB, $(basename "$file"), $rows errors: $verdict (cgroup peak $peak MB with page cache, limit hits $failcnt)"
 }
 
+# Key presses against what the user sees: the detail dialog of the last row
+# (Ctrl+End, Enter) three times, then Save (Ctrl+S) three times.
+review_timing() {
+  local file=$1 report=$work/review-report.txt
+  start_until '^Tovlin$' "$file"
+  local scan=$elapsed
+  xdotool key --clearmodifiers Return
+  sleep 1
+  local opens=() saves=() s
+  for ((i = 0; i < 3; i++)); do
+    xdotool key --clearmodifiers ctrl+End
+    sleep 0.5
+    s=$(now)
+    xdotool key --clearmodifiers Return
+    until_window '^Номер в базе' 30
+    opens+=("$(echo "$(now) - $s" | bc)")
+    sleep 0.3
+    xdotool key --clearmodifiers Escape
+    sleep 0.5
+  done
+  # The first Save asks for the file.
+  xdotool key --clearmodifiers ctrl+s
+  until_window '^Сохранение$' 30
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$report"
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 200); do [ -s "$report" ] && break; sleep 0.1; done
+  sleep 1
+  for ((i = 0; i < 3; i++)); do
+    local inode
+    inode=$(stat -c %i "$report")
+    s=$(now)
+    xdotool key --clearmodifiers ctrl+s
+    # Save puts a new file in the report's place.
+    until [ "$(stat -c %i "$report" 2>/dev/null)" != "$inode" ]; do sleep 0.002; done
+    saves+=("$(echo "$(now) - $s" | bc)")
+    sleep 1
+  done
+  printf 'review of %s (%s MB report, scan %.2f s): detail dialog of the last row on screen %s s; Save %s s\n' \
+    "$(basename "$file")" "$(($(stat -c %s "$report") / 1048576))" "$scan" "${opens[*]}" "${saves[*]}"
+  stop_program
+}
+
 run_display() {
   local wm=$1
   if [ "$wm" = openbox ]; then
@@ -164,6 +212,7 @@ run_display() {
   fi
   measure "$wm"
   if [ "$wm" = openbox ] && [ -n "${TOVLIN_CGROUP_MB:-}" ]; then cgroup_check "$TOVLIN_CGROUP_MB"; fi
+  if [ "$wm" = openbox ] && [ -n "${TOVLIN_REVIEW:-}" ]; then review_timing "$(realpath "$TOVLIN_REVIEW")"; fi
 }
 
 run_display "$TOVLIN_WM"

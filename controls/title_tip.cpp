@@ -1,11 +1,14 @@
 #include "controls/title_tip.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/eventfilter.h>
 #include <wx/settings.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include "controls/list_cells.h"
+#include "controls/title_tip_list_ctrl.h"
 #include "platform/window_group_ui.h"
 
 #ifdef __WXMSW__
@@ -62,6 +65,18 @@ void PostNativeMouse(wxWindow* target, const wxMouseEvent& event, const wxPoint&
     ::PostMessage(static_cast<HWND>(target->GetHandle()), message, wParam, lParam);
 }
 #endif
+
+// The longest start of `text` that fits in `width` pixels of `dc`'s font
+// with "…" after it.
+wxString EndWithEllipsis(const wxString& text, const wxDC& dc, int width) {
+    const wxString ellipsis = wxString::FromUTF8("\xE2\x80\xA6");
+    const int room = width - dc.GetTextExtent(ellipsis).x;
+    wxArrayInt ends;
+    dc.GetPartialTextExtents(text, ends);
+    std::size_t n = 0;
+    while (n < ends.size() && ends[n] <= room) ++n;
+    return text.Left(n) + ellipsis;
+}
 
 }  // namespace
 
@@ -147,12 +162,27 @@ void CTitleTip::Show(const wxRect& rectTitle, const wxString& titleText, int xof
 
     const wxRect screen(m_pParentWnd->ClientToScreen(rectTitle.GetPosition()), rectTitle.GetSize());
     m_font = m_pParentWnd->GetFont();
-    int textWidth = 0;
-    GetTextExtent(titleText, &textWidth, nullptr, nullptr, nullptr, &m_font);
+    // The tip shows as much of the text as fits between its left edge and
+    // the screen's right edge (the whole screen where the cell sticks out),
+    // and ends a longer one with "…": a window can be only so wide, and
+    // measuring what cannot be seen would hold the program up.
+    const wxRect display = ScreenOf(*m_pParentWnd);
+    int room = display.GetRight() + 1 - (screen.x + xoffset);
+    if (room < screen.width) room = display.width;
+    wxString text = titleText;
+    const std::size_t most = CharsToFill(*m_pParentWnd, room);
+    if (text.length() > most) text.Truncate(most);
+    wxScreenDC dc;
+    dc.SetFont(m_font);
+    int textWidth = dc.GetTextExtent(text).x;
 
     if (screen.x + xoffset + textWidth + kTextSpare <= screen.GetRight() + 1 - xoffset) return;
 
-    m_strTitle = titleText;
+    if (textWidth + kTextSpare > room) {
+        text = EndWithEllipsis(text, dc, room - kTextSpare);
+        textWidth = dc.GetTextExtent(text).x;
+    }
+    m_strTitle = text;
     SetSize(screen.x + xoffset, screen.y, textWidth + kTextSpare, screen.height);
     wxPopupWindow::Show(true);
     Raise();

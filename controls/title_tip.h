@@ -31,8 +31,9 @@ public:
     /// Shows `titleText` over `rectTitle` (a cell, in the list's client
     /// coordinates), `xoffset` pixels in from the cell's left edge where the
     /// list draws the text, if the text with 3 pixels to spare does not fit
-    /// between those offsets. Does nothing while the tip is up or while none
-    /// of the program's windows has the keyboard focus.
+    /// between those offsets. A text wider than the screen leaves from it is
+    /// cut there and ended with "…". Does nothing while the tip is up or while
+    /// none of the program's windows has the keyboard focus.
     void Show(const wxRect& rectTitle, const wxString& titleText, int xoffset);
     using wxPopupWindow::Show;
 

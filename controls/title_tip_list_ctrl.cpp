@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <wx/display.h>
+
+#include "controls/list_cells.h"
 #include "controls/title_tip.h"
 
 namespace tovlin {
@@ -20,6 +23,11 @@ constexpr int kSubItemTextOffset = 2;
 #endif
 
 }  // namespace
+
+wxRect ScreenOf(const wxWindow& window) {
+    const int display = wxDisplay::GetFromWindow(&window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetGeometry();
+}
 
 CTitleTipListCtrl::CTitleTipListCtrl() : m_titleTip(new CTitleTip) {}
 
@@ -40,7 +48,19 @@ bool CTitleTipListCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
 }
 
 wxString CTitleTipListCtrl::OnGetItemText(long item, long column) const {
-    return m_textSource ? m_textSource(item, column) : wxString();
+    // No more than the column can show: measuring and drawing a cell then
+    // costs the same whatever the length of its text.
+    return GetCellText(item, column, CharsToFill(*this, GetColumnWidth(column)));
+}
+
+wxString CTitleTipListCtrl::GetCellText(long row, long column, std::size_t maxChars) const {
+    wxString text;
+    if (!IsVirtual())
+        text = GetItemText(row, column);
+    else if (m_textSource)
+        text = m_textSource(row, column, maxChars);
+    if (text.length() > maxChars) text.Truncate(maxChars);
+    return text;
 }
 
 wxWindow* CTitleTipListCtrl::GetRowArea() const {
@@ -103,7 +123,8 @@ void CTitleTipListCtrl::OnMouseMove(wxMouseEvent& event) {
     }
     cell.y -= 1;
     cell.height += 1;
-    m_titleTip->Show(cell, GetItemText(row, col), offset);
+    // A tip shows no more than the screen can.
+    m_titleTip->Show(cell, GetCellText(row, col, CharsToFill(*this, ScreenOf(*this).width)), offset);
 }
 
 }  // namespace tovlin

@@ -2,6 +2,7 @@
 /// A report-view list that shows the whole text of a clipped cell in a title
 /// tip while the mouse rests on it.
 
+#include <cstddef>
 #include <functional>
 
 #include <wx/listctrl.h>
@@ -9,6 +10,9 @@
 namespace tovlin {
 
 class CTitleTip;
+
+/// The screen that shows most of `window`, in screen coordinates.
+wxRect ScreenOf(const wxWindow& window);
 
 /// A list control with a title tip. The tip appears when the mouse moves,
 /// with no button, Shift or Ctrl down, over a cell whose text does not fit.
@@ -36,9 +40,15 @@ public:
 
     CTitleTip& GetTitleTip() { return *m_titleTip; }
 
-    /// Where a virtual list (wxLC_VIRTUAL) takes the text of a cell from.
-    using TextSource = std::function<wxString(long row, long column)>;
+    /// Where a virtual list (wxLC_VIRTUAL) takes the text of a cell from:
+    /// the first `maxChars` characters of it are enough. The list asks for
+    /// as many as the column can show when it draws a cell, and as many as
+    /// the screen can show for a tip.
+    using TextSource = std::function<wxString(long row, long column, std::size_t maxChars)>;
     void SetTextSource(TextSource source) { m_textSource = std::move(source); }
+
+    /// At most the first `maxChars` characters of a cell's text.
+    wxString GetCellText(long row, long column, std::size_t maxChars) const;
 
 protected:
     void OnMouseMove(wxMouseEvent& event);

@@ -45,7 +45,8 @@ long CTypeAheadListCtrl::SelectFirstStartingWith(wxChar ch) {
     const int upper = kUpper1251[typed];
     const long count = GetItemCount();
     for (long row = 0; row < count; ++row) {
-        const wxString text = IsVirtual() ? OnGetItemText(row, m_nSearchColumn) : GetItemText(row, m_nSearchColumn);
+        // The first character is all the search reads.
+        const wxString text = GetCellText(row, m_nSearchColumn, 1);
         if (text.empty()) continue;
         const int first = AnsiByteOf(text[0]);
         if (first < 0 || (first != lower && first != upper)) continue;

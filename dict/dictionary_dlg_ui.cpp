@@ -5,7 +5,6 @@
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -13,11 +12,13 @@
 #include <wx/utils.h>
 #include <wx/valgen.h>
 
+#include "controls/list_cells.h"
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/string_dict.h"
 #include "platform/file_dialog_ui.h"
 #include "platform/io.h"
 #include "platform/message_box.h"
+#include "platform/message_dialog_ui.h"
 #include "platform/plain_button_ui.h"
 #include "platform/wx_text.h"
 
@@ -71,9 +72,9 @@ void CDictionaryDlg::CreateControls() {
 
     m_listDict->Create(this, IDC_LIST, wxDefaultPosition, wxDLG_UNIT(this, wxSize(190, 140)),
                        wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_SUNKEN);
-    m_listDict->SetTextSource([this](long row, long column) {
+    m_listDict->SetTextSource([this](long row, long column, std::size_t maxChars) {
         if (column == 0) return wxString::Format(wxS("%i"), static_cast<int>(row) + 1);
-        return row < m_pDict->GetCount() ? FromAnsi(m_pDict->GetAt(static_cast<int>(row))) : wxString();
+        return row < m_pDict->GetCount() ? CellText(m_pDict->GetAt(static_cast<int>(row)), maxChars) : wxString();
     });
 
     auto* entryCaption = new wxStaticText(this, wxID_ANY, wxString::FromUTF8("Новый документ"));
@@ -133,11 +134,9 @@ void CDictionaryDlg::OnInitDialog(wxInitDialogEvent& event) {
     }
     // The entry column fills the rest of the list's width, its header in any
     // case; room is kept for the vertical scroll bar that many rows bring.
-    int headerWidth = 0;
-    m_listDict->GetTextExtent(m_strColumnTitle, &headerWidth, nullptr);
     const int rest =
         m_listDict->GetClientSize().x - kNumberColumnWidth - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listDict);
-    m_listDict->SetColumnWidth(1, std::max(rest, headerWidth + kHeaderPadding));
+    m_listDict->SetColumnWidth(1, std::max(rest, EntryHeaderWidth()));
 
     FillList();
     m_listDict->SetFocus();
@@ -149,10 +148,25 @@ void CDictionaryDlg::FillList() {
     m_listDict->Freeze();
     m_listDict->DeleteAllItems();
     m_listDict->SetItemCount(m_pDict->GetCount());
+    FitColumns();
     m_strCount = wxString::Format(wxS("%i"), m_pDict->GetCount());
     m_listDict->Thaw();
     m_listDict->Refresh(true);
     TransferDataToWindow();
+}
+
+int CDictionaryDlg::EntryHeaderWidth() const {
+    int headerWidth = 0;
+    m_listDict->GetTextExtent(m_strColumnTitle, &headerWidth, nullptr);
+    return headerWidth + kHeaderPadding;
+}
+
+void CDictionaryDlg::FitColumns() {
+    if (m_listDict->GetColumnCount() < 2) return;
+    // The numbers stay readable however many entries there are; the entry
+    // column gives up the room they take.
+    const int added = FitNumberColumn(*m_listDict, 0, m_pDict->GetCount(), kNumberColumnWidth);
+    if (added > 0) m_listDict->SetColumnWidth(1, std::max(m_listDict->GetColumnWidth(1) - added, EntryHeaderWidth()));
 }
 
 void CDictionaryDlg::OnChangeNewEntry(wxCommandEvent&) {
@@ -196,9 +210,7 @@ void CDictionaryDlg::OnDelete(wxCommandEvent&) {
 }
 
 void CDictionaryDlg::OnClear(wxCommandEvent&) {
-    const int answer =
-        wxMessageBox(wxString::FromUTF8("Очистить словарь?"), wxASCII_STR("Tovlin"), wxYES_NO | wxICON_QUESTION, this);
-    if (answer != wxYES) return;
+    if (ShowMessageBox(this, wxString::FromUTF8("Очистить словарь?"), wxYES_NO | wxICON_QUESTION) != wxID_YES) return;
     m_pDict->RemoveAll();
     m_bModified = true;
     FillList();

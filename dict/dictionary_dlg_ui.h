@@ -58,6 +58,9 @@ public:
 
 private:
     void CreateControls();
+    /// Widens the number column when the last row number no longer fits.
+    void FitColumns();
+    int EntryHeaderWidth() const;
 
     void OnInitDialog(wxInitDialogEvent& event);
     void OnClear(wxCommandEvent& event);

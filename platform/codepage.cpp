@@ -157,6 +157,24 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
+namespace {
+
+// The pictures DOS shows for the control bytes 0x01 to 0x1F, which an
+// export, a DOS file, may hold: the title markers begin with two 0x04, "♦♦".
+constexpr char16_t kDosControlPictures[32] = {
+    0xFFFD, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
+    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+}  // namespace
+
+char16_t ShownChar1251(unsigned char c) {
+    if (c < 0x20) return kDosControlPictures[c];
+    if (c == 0x7F) return 0x2302;  // "⌂"
+    return kAnsiToUnicode[c];
+}
+
 void TrimSpaces(std::string& s) {
     const auto last = s.find_last_not_of(' ');
     if (last == std::string::npos) {

@@ -36,6 +36,12 @@ std::string Upper1251(std::string_view s);
 
 /// 1251 text as UTF-8, for terminals, UTF-8 files and message texts.
 std::string AnsiToUtf8(std::string_view ansi);
+/// The character a 1251 byte shows as on screen: its own, except for the
+/// control bytes, which have no picture in a font and may break a line: NUL
+/// and the unassigned 0x98 show as U+FFFD, 0x01 to 0x1F as the pictures DOS
+/// gave them ("♦" for 0x04, "♪" for CR), 0x7F as "⌂".
+char16_t ShownChar1251(unsigned char c);
+
 /// The best 1251 byte for a Unicode code point; '?' where 1251 has none.
 unsigned char UnicodeToAnsi(char32_t cp);
 /// UTF-8 text as 1251; characters 1251 lacks become '?'.

@@ -9,6 +9,7 @@
 #include <wx/caret.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
@@ -24,30 +25,10 @@ constexpr int kFontHeight = 16;
 // Rows a wheel notch scrolls when the system does not say.
 constexpr int kWheelRows = 3;
 
-// The pictures DOS shows for the control bytes 0x01 to 0x1F, which the
-// export, a DOS file, may hold: the title markers begin with two 0x04, "♦♦".
-constexpr char16_t kDosControlPictures[32] = {
-    0xFFFD, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
-};
-
-// What a byte shows as. NUL, which would end the text wherever it goes, shows
-// as U+FFFD, like 0x98, the byte that 1251 leaves unassigned; the other
-// control bytes, which have no picture in a font, as DOS showed them. Tabs
-// never get here: the grid turns them into spaces.
-wxUniChar DisplayChar(unsigned char c) {
-    if (c < 0x20) return wxUniChar(static_cast<unsigned>(kDosControlPictures[c]));
-    if (c == 0x7F) return wxUniChar(0x2302);  // "⌂"
-    return wxUniChar(static_cast<unsigned>(kAnsiToUnicode[c]));
-}
+// What a byte shows as. Tabs never get here: the grid turns them into spaces.
+wxUniChar DisplayChar(unsigned char c) { return wxUniChar(static_cast<unsigned>(ShownChar1251(c))); }
 
 int ClampToInt(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
-
-bool HasCourierNew() {
-    static const bool has = wxFontEnumerator::IsValidFacename(wxASCII_STR("Courier New"));
-    return has;
-}
 
 }  // namespace
 
@@ -77,37 +58,48 @@ CDocTextCtrl::CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     UpdateScrollBars();
 }
 
-void CDocTextCtrl::PickFont() {
-    // "Courier New" where it is installed, else the system's fixed-pitch font:
-    // asking for a missing face may give a proportional one.
-    wxFontInfo info(wxSize(0, kFontHeight));
-    info.Family(wxFONTFAMILY_TELETYPE);
-    if (HasCourierNew()) info.FaceName(wxASCII_STR("Courier New"));
-    SetFont(wxFont(info));
-    MeasureCells();
+namespace {
+
+// The text font and what its cells measure: the same for every dialog of the
+// run, so worked out once.
+struct TextFont {
+    wxFont font;
+    int w = 1, h = 1;
+    std::array<bool, 256> wide{};
+};
+
+const TextFont& GetTextFont() {
+    static const TextFont text = [] {
+        TextFont t;
+        // "Courier New" where it is installed, else the system's fixed-pitch
+        // font: asking for a missing face may give a proportional one.
+        wxFontInfo info(wxSize(0, kFontHeight));
+        info.Family(wxFONTFAMILY_TELETYPE);
+        if (wxFontEnumerator::IsValidFacename(wxASCII_STR("Courier New"))) info.FaceName(wxASCII_STR("Courier New"));
+        t.font = wxFont(info);
+        wxScreenDC dc;
+        dc.SetFont(t.font);
+        const wxSize m = dc.GetTextExtent(wxASCII_STR("M"));
+        t.w = std::max(m.x, 1);
+        t.h = std::max(m.y, 1);
+        for (int c = 0; c < 256; ++c)
+            t.wide[static_cast<std::size_t>(c)] =
+                dc.GetTextExtent(wxString(DisplayChar(static_cast<unsigned char>(c)))).x == t.w;
+        return t;
+    }();
+    return text;
 }
 
-void CDocTextCtrl::MeasureCells() {
-    // Every dialog of the run uses the same font: it is measured once.
-    struct Cells {
-        int w = 1, h = 1;
-        std::array<bool, 256> wide{};
-    };
-    static const Cells cells = [this] {
-        Cells m;
-        int w = 0, h = 0;
-        GetTextExtent(wxASCII_STR("M"), &w, &h);
-        m.w = std::max(w, 1);
-        m.h = std::max(h, 1);
-        for (int c = 0; c < 256; ++c) {
-            GetTextExtent(wxString(DisplayChar(static_cast<unsigned char>(c))), &w, &h);
-            m.wide[static_cast<std::size_t>(c)] = w == m.w;
-        }
-        return m;
-    }();
-    m_nCellW = cells.w;
-    m_nCellH = cells.h;
-    m_bCellWide = cells.wide;
+}  // namespace
+
+void CDocTextCtrl::PrepareFont() { GetTextFont(); }
+
+void CDocTextCtrl::PickFont() {
+    const TextFont& text = GetTextFont();
+    SetFont(text.font);
+    m_nCellW = text.w;
+    m_nCellH = text.h;
+    m_bCellWide = text.wide;
 }
 
 wxSize CDocTextCtrl::DoGetBestClientSize() const { return {80 * m_nCellW, 25 * m_nCellH}; }

@@ -25,6 +25,10 @@ public:
     CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxDefaultSize);
 
+    /// Picks and measures the text font, which the first control would
+    /// otherwise do: asking the system for its fonts takes a while once.
+    static void PrepareFont();
+
     /// Shows `lines`, each followed by a line end, from the top left corner,
     /// with the caret at the start and nothing selected.
     void SetLines(Lines lines);
@@ -68,7 +72,6 @@ protected:
 
 private:
     void PickFont();
-    void MeasureCells();
     std::size_t PageRows() const;
     std::size_t PageColumns() const;
     void UpdateScrollBars();

@@ -44,6 +44,7 @@ wxBEGIN_EVENT_TABLE(CShowErrorDlg, wxDialog)
     EVT_BUTTON(IDC_PREVIOUS, CShowErrorDlg::OnPrevious)
     EVT_BUTTON(IDC_NEXT, CShowErrorDlg::OnNext)
     EVT_SIZE(CShowErrorDlg::OnSize)
+    EVT_SHOW(CShowErrorDlg::OnShow)
 wxEND_EVENT_TABLE()
 
 CShowErrorDlg::CShowErrorDlg(CTovlinView& view, std::int32_t number, Lines kinds, Lines textLines, int errorCount,
@@ -118,6 +119,15 @@ void CShowErrorDlg::Fill() {
 void CShowErrorDlg::OnInitDialog(wxInitDialogEvent& event) {
     event.Skip();
     m_pText->SetFocus();
+}
+
+void CShowErrorDlg::OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown()) return;
+    m_pText->SetInsertionPoint({});
+    // Placed now, not only when made: a window manager places a window by
+    // rules of its own when it maps it, unless the window moves itself then.
+    SetSize(g_rememberedRect);
 }
 
 void CShowErrorDlg::OnPrevious(wxCommandEvent&) { m_view.PreviousError(*this); }

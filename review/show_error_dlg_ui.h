@@ -57,6 +57,7 @@ private:
     void OnPrevious(wxCommandEvent& event);
     void OnNext(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
 
     CTovlinView& m_view;
     std::int32_t m_nNumber;

@@ -11,9 +11,11 @@
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
+#include "controls/list_cells.h"
 #include "platform/file_dialog_ui.h"
 #include "platform/io.h"
 #include "platform/message_box.h"
+#include "platform/message_dialog_ui.h"
 #include "platform/wx_text.h"
 #include "review/report.h"
 #include "review/show_error_dlg_ui.h"
@@ -79,6 +81,7 @@ void CTovlinView::OnInitialUpdate() {
 void CTovlinView::ClearErrors() {
     DeleteAllItems();
     m_errors.Clear();
+    m_nRowNumberDigits = 0;
 }
 
 void CTovlinView::AddError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
@@ -92,10 +95,22 @@ void CTovlinView::ShowRows() {
     if (!m_errors.ShowAll() && shown == static_cast<long>(m_errors.Shown())) return;
     const long count = static_cast<long>(m_errors.Shown());
     SetItemCount(count);
+    FitRowNumbers();
     // Only rows that can be seen need painting; the rest appear on scrolling.
     const long top = GetTopItem();
     const long first = std::max(shown, top), last = std::min(count - 1, top + GetCountPerPage());
     if (first <= last) RefreshItems(first, last);
+}
+
+void CTovlinView::FitRowNumbers() {
+    // Only when the row count gains a digit: the user may have dragged the
+    // column since.
+    const int digits = static_cast<int>(std::to_string(GetItemCount()).size());
+    if (digits <= m_nRowNumberDigits) return;
+    m_nRowNumberDigits = digits;
+    if (GetColumnCount() < 3) return;
+    const int added = FitNumberColumn(*this, 0, GetItemCount(), kNumberColumnWidth);
+    if (added > 0) SetColumnWidth(2, std::max(GetColumnWidth(2) - added, kNumberColumnWidth));
 }
 
 void CTovlinView::BeginBatch() { m_bBatch = true; }
@@ -118,7 +133,9 @@ wxString CTovlinView::RowText(long row, int column) const {
                                     static_cast<long>(m_errors.Number(static_cast<std::size_t>(row))));
         case 2:
             try {
-                return FromAnsi(ErrorTextAt(static_cast<std::size_t>(row)));
+                // No more of a very long kind than the cell can show; control
+                // bytes drawn within the row.
+                return CellText(ErrorTextAt(static_cast<std::size_t>(row)), CharsToFill(*this, GetColumnWidth(2)));
             } catch (const std::exception&) {
                 // The stored record could not be read back: the row stays
                 // without its text rather than taking the window down.
@@ -208,8 +225,7 @@ void CTovlinView::ShowCurrentError(CShowErrorDlg& dialog) {
 bool CTovlinView::AskToWrap(CShowErrorDlg& dialog, const char* question) {
     // Over the dialog, which is the active window; a modal box comes to the
     // front by itself.
-    wxMessageDialog box(&dialog, U(question), wxASCII_STR("Tovlin"), wxYES_NO | wxICON_QUESTION);
-    return box.ShowModal() == wxID_YES;
+    return ShowMessageBox(&dialog, U(question), wxYES_NO | wxICON_QUESTION) == wxID_YES;
 }
 
 wxString CTovlinView::GetReportPath() const { return PathFromBytes(m_errors.ReportPath()); }
@@ -252,7 +268,7 @@ void CTovlinView::OnFileSaveAs() {
         path = name.GetFullPath();
     }
     if (wxFileName::Exists(path)) {
-        wxMessageDialog confirm(wxGetTopLevelParent(this),
+        CMessageDlg confirm(wxGetTopLevelParent(this),
                                 PathForDisplay(wxFileName(path).GetFullName()) +
                                     U(" уже существует.\nВы хотите заменить его?"),
                                 U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);

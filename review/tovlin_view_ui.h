@@ -101,11 +101,14 @@ private:
     void OnFileSaveAsCommand(wxCommandEvent& event);
 
     void ShowRows();
+    void FitRowNumbers();
     void ShowCurrentError(CShowErrorDlg& dialog);
     bool AskToWrap(CShowErrorDlg& dialog, const char* question);
 
     ErrorList m_errors;
     bool m_bBatch = false;
+    // Digits of the row count that the "#" column was last fitted to.
+    int m_nRowNumberDigits = 0;
     ReportOpener m_openReport;
     // Enter went down on the list: its release opens the selected error.
     bool m_bEnterDown = false;

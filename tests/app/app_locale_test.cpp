@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <wx/artprov.h>
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/statbmp.h>
 #include <wx/toolbar.h>
 #include <wx/translation.h>
 
@@ -83,6 +85,56 @@ TEST_F(AppLocale, MessageBoxButtonsAreRussian) {
     EXPECT_TRUE(Has(question, "Да")) << Joined(question);
     EXPECT_TRUE(Has(question, "Нет")) << Joined(question);
     EXPECT_FALSE(Has(question, "Yes") || Has(question, "No")) << Joined(question);
+}
+
+/// Whether `dialog` shows, among its windows, the art provider's message box
+/// icon for `icon` (wxICON_ERROR, ...).
+bool ShowsIcon(wxDialog& dialog, long icon) {
+    const wxImage expected = wxArtProvider::GetMessageBoxIcon(icon).ConvertToImage();
+    for (wxWindow* child : dialog.GetChildren()) {
+        auto* bitmap = dynamic_cast<wxStaticBitmap*>(child);
+        if (!bitmap || !bitmap->IsShownOnScreen() || !bitmap->GetBitmap().IsOk()) continue;
+        const wxImage shown = bitmap->GetBitmap().ConvertToImage();
+        if (shown.GetSize() == expected.GetSize() &&
+            std::equal(shown.GetData(), shown.GetData() + 3 * shown.GetWidth() * shown.GetHeight(), expected.GetData()))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(AppLocale, MessageBoxesShowTheirIconsWithTheirTextsAndButtons) {
+    OpenWindow();
+    // The three kinds of box look different: error, information, question.
+    ASSERT_TRUE(wxArtProvider::GetMessageBoxIcon(wxICON_ERROR).IsOk());
+    bool errorIcon = false, informationIcon = false, questionIcon = false;
+    const auto error = TextsOfModalDialog([] { AppMessageBox("Ошибка чтения файла x.", MsgIcon::Error); },
+                                          [&](wxDialog& box) { errorIcon = ShowsIcon(box, wxICON_ERROR); });
+    EXPECT_TRUE(errorIcon);
+    EXPECT_TRUE(Has(error, "Ошибка чтения файла x.") && Has(error, "OK")) << Joined(error);
+
+    const auto information =
+        TextsOfModalDialog([] { AppMessageBox("Найдено 3 ошибок типа 1.5", MsgIcon::Information); },
+                           [&](wxDialog& box) { informationIcon = ShowsIcon(box, wxICON_INFORMATION); });
+    EXPECT_TRUE(informationIcon);
+    EXPECT_TRUE(Has(information, "Найдено 3 ошибок типа 1.5") && Has(information, "OK")) << Joined(information);
+
+    // The dictionary editor's question.
+    CStringDict dict;
+    auto* dlg = new CDictionaryDlg(&dict, wxString::FromUTF8("Словарь видов документов"),
+                                   wxString::FromUTF8("Виды документов"), frame);
+    dlg->Show();
+    ASSERT_TRUE(WaitFor("the dictionary editor to show", [&] { return dlg->IsShownOnScreen(); }));
+    const auto question = TextsOfModalDialog(
+        [&] {
+            wxCommandEvent click(wxEVT_BUTTON, CDictionaryDlg::IDC_CLEAR);
+            click.SetEventObject(dlg->FindWindow(CDictionaryDlg::IDC_CLEAR));
+            dlg->ProcessWindowEvent(click);
+        },
+        [&](wxDialog& box) { questionIcon = ShowsIcon(box, wxICON_QUESTION); });
+    EXPECT_TRUE(questionIcon);
+    EXPECT_TRUE(Has(question, "Очистить словарь?") && Has(question, "Да") && Has(question, "Нет")) << Joined(question);
+    dlg->Destroy();
+    Flush();
 }
 
 TEST_F(AppLocale, FileDialogOfFileOpenIsRussian) {

@@ -178,7 +178,7 @@ TEST_F(AppDrop, NothingIsAcceptedWhileAModalDialogIsOpen) {
     wxDragResult over = wxDragCopy;
     bool dropped = true;
     TextsOfModalDialog([] { AppMessageBox("Найдено 0 ошибок типа 1.5", MsgIcon::Information); },
-                       [&] {
+                       [&](wxDialog&) {
                            over = target->OnDragOver(10, 10, wxDragCopy);
                            dropped = target->OnDropFiles(10, 10, files);
                        });

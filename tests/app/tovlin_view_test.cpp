@@ -128,5 +128,30 @@ TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
     EXPECT_GT(view->GetTopItem(), count - 100);
 }
 
+TEST_F(AppView, ControlBytesOfAKindStayInTheirRow) {
+    test::AddErrorLines(*view, 1, {Cp1251("При\rказ\nЪ\tа")}, {}, {});
+    const wxString shown = view->GetItemText(0, 2);
+    for (wxUniChar c : {wxUniChar('\r'), wxUniChar('\n'), wxUniChar('\t')})
+        EXPECT_EQ(shown.Find(c), wxNOT_FOUND) << static_cast<int>(c.GetValue());
+    EXPECT_TRUE(shown.StartsWith(wxString::FromUTF8("Не найден вид документа \"При")));
+    // The report keeps the bytes as they are.
+    EXPECT_EQ(view->ErrorTextAt(0), Cp1251("Не найден вид документа \"При\rказ\nЪ\tа\""));
+}
+
+TEST_F(AppView, TheNumberColumnWidensForSevenDigitRowNumbers) {
+    const int least = view->GetColumnWidth(0);
+    const Lines kinds = Cp1251Lines({"Приказ"});
+    view->BeginBatch();
+    for (int i = 0; i < 1000000; ++i) view->AddError(i, kinds, "", "");
+    view->EndBatch();
+    ASSERT_EQ(view->GetItemCount(), 1000000);
+    EXPECT_EQ(view->GetItemText(999999, 0).utf8_string(), "1000000");
+    EXPECT_GT(view->GetColumnWidth(0), view->GetTextExtent(wxASCII_STR("1000000")).x);
+    EXPECT_GT(view->GetColumnWidth(0), least);
+    // A new scan keeps the width the numbers had; the user may drag it.
+    view->ClearErrors();
+    EXPECT_GT(view->GetColumnWidth(0), least);
+}
+
 }  // namespace
 }  // namespace tovlin::test

@@ -21,7 +21,7 @@ protected:
         list->AppendColumn(wxASCII_STR("#"), wxLIST_FORMAT_RIGHT, 40);
         list->AppendColumn(wxASCII_STR("Entry"), wxLIST_FORMAT_LEFT, 200);
         if (style & wxLC_VIRTUAL) {
-            list->SetTextSource([entries](long row, long col) {
+            list->SetTextSource([entries](long row, long col, std::size_t) {
                 return col == 0 ? wxString::Format(wxS("%i"), static_cast<int>(row) + 1)
                                 : wxString::FromUTF8(entries[static_cast<std::size_t>(row)]);
             });

@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 
 #include "app/command_ids.h"
+#include "controls/list_cells.h"
 #include "controls/title_tip.h"
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/dict_file.h"
@@ -68,12 +69,12 @@ private:
 };
 
 /// The question of "Очистить", answered with `answer`.
-class ExpectClearQuestion : public wxExpectModalBase<wxMessageDialog, ExpectClearQuestion> {
+class ExpectClearQuestion : public wxExpectModalBase<wxMessageDialogBase, ExpectClearQuestion> {
 public:
     explicit ExpectClearQuestion(int answer) : m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
+    int OnInvoked(wxMessageDialogBase* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), "Очистить словарь?");
         EXPECT_EQ(dlg->GetCaption().utf8_string(), "Tovlin");
         const long style = dlg->GetMessageDialogStyle();
@@ -491,9 +492,9 @@ TEST_F(DictionaryDialog, OddFilesImportByTheRules) {
         EXPECT_EQ(user->Count(), std::to_string(expected.size()));
         EXPECT_EQ(dlg->m_bModified, c.modified);
         EXPECT_TRUE(messages.messages.empty());
-        // Every row shows its entry, control characters included.
+        // Every row shows its entry, control characters as their pictures.
         for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(user->List().GetItemText(static_cast<long>(i), 1), FromAnsi(expected[i])) << i;
+            EXPECT_EQ(user->List().GetItemText(static_cast<long>(i), 1), CellText(expected[i])) << i;
         dlg->Destroy();
         dlg = nullptr;
         Flush();
@@ -514,6 +515,70 @@ TEST_F(DictionaryDialog, ATitleTipShowsAWideEntryInFull) {
     list.GetSubItemRect(2, 1, cell);
     MoveMouse(list.ClientToScreen(wxPoint(cell.x + 20, cell.y + cell.height / 2)));
     EXPECT_FALSE(list.GetTitleTip().IsShown());
+}
+
+TEST_F(DictionaryDialog, ControlBytesInAnEntryStayWithinItsRow) {
+    // A CR, an LF and a tab get into kinds through an import of a file with
+    // odd line ends; they show as the detail dialog shows them.
+    CStringDict start;
+    for (const char* kind : {"ВИД\rДОКУМЕНТА", "ПЕРВАЯ\nВТОРАЯ", "А\tБ"}) start.Add(Cp1251(kind));
+    start.Sort();
+    Open(std::move(start));
+    EXPECT_EQ(user->Rows(), (std::vector<std::string>{"А       Б", "ВИД♪ДОКУМЕНТА", "ПЕРВАЯ◙ВТОРАЯ"}));
+    // The bytes stay as they are.
+    EXPECT_EQ(dict.GetAt(1), Cp1251("ВИД\rДОКУМЕНТА"));
+}
+
+TEST_F(DictionaryDialog, AVeryLongEntryIsDrawnAndTippedOnlyAsFarAsItCanBeSeen) {
+    // Kinds of 70,000 characters, as an import of the wrong file gives.
+    const std::string huge = Cp1251("ЖУРНАЛ ") + std::string(70000, 'X');
+    CStringDict start;
+    for (const std::string& kind : {Cp1251("АКТ"), huge, huge + "Y", huge + "Z", Cp1251("УКАЗ")}) start.Add(kind);
+    Open(std::move(start));
+    CTypeAheadListCtrl& list = user->List();
+    const int width = list.GetColumnWidth(1);
+    // What the list draws the cell from: no more characters than the column
+    // has pixels, still wider than the column, so that it ends in "…".
+    const wxString cell = list.GetItemText(1, 1);
+    EXPECT_LE(cell.length(), static_cast<std::size_t>(width));
+    EXPECT_GT(list.GetTextExtent(cell).x, width);
+    EXPECT_TRUE(FromAnsi(huge).StartsWith(cell));
+
+    // The tip shows what fits on the screen and ends with "…".
+    wxRect rect;
+    list.GetSubItemRect(1, 1, rect);
+    MoveMouse(list.ClientToScreen(wxPoint(rect.x + 20, rect.y + rect.height / 2)));
+    CTitleTip& tip = list.GetTitleTip();
+    ASSERT_TRUE(tip.IsShown());
+    const wxString tipText = tip.GetTitleText();
+    EXPECT_TRUE(tipText.EndsWith(wxString::FromUTF8("…"))) << tipText.length();
+    EXPECT_TRUE(FromAnsi(huge).StartsWith(tipText.Left(tipText.length() - 1)));
+    EXPECT_LE(tip.GetScreenRect().GetRight(), wxGetDisplaySize().x - 1);
+    EXPECT_GT(tip.GetSize().x, rect.width);
+    tip.Dismiss();
+
+    // Type-ahead reads as far as it needs to.
+    SendChar(&list, wxString::FromUTF8("у")[0]);
+    EXPECT_EQ(user->Selected(), std::vector<long>{4});
+    EXPECT_EQ(dict.GetAt(1), huge);
+}
+
+TEST_F(DictionaryDialog, TheNumberColumnWidensForSevenDigitRowNumbers) {
+    CStringDict start;
+    const int count = 1'000'100;
+    start.Reserve(count, 8u * count);
+    for (int i = 0; i < count; ++i) start.Add("K" + std::to_string(i));
+    Open(std::move(start));
+    CTypeAheadListCtrl& list = user->List();
+    EXPECT_EQ(list.GetItemText(count - 1, 0).utf8_string(), "1000100");
+    list.EnsureVisible(count - 1);
+    Flush();
+    const int width = list.GetColumnWidth(0);
+    EXPECT_GE(width, 40);
+    // At least as wide as the list itself makes a column to show the row
+    // numbers on screen whole.
+    list.SetColumnWidth(0, wxLIST_AUTOSIZE);
+    EXPECT_GE(width, list.GetColumnWidth(0));
 }
 
 TEST_F(DictionaryDialog, TypeAheadSelectsAndEnablesDelete) {

@@ -53,12 +53,12 @@ private:
 
 /// The question whether to replace the file that the default extension
 /// names; answered with `answer`.
-class ExpectReplace : public wxExpectModalBase<wxMessageDialog, ExpectReplace> {
+class ExpectReplace : public wxExpectModalBase<wxMessageDialogBase, ExpectReplace> {
 public:
     ExpectReplace(std::string text, int answer) : m_text(std::move(text)), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
+    int OnInvoked(wxMessageDialogBase* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text);
         EXPECT_EQ(dlg->GetMessageDialogStyle() & (wxYES_NO | wxCANCEL | wxOK), wxYES_NO);
         return m_answer;
@@ -94,7 +94,7 @@ protected:
     void Compare(const std::string& exportPath, const std::string& dictPathForBoth, std::size_t minErrors) {
         ASSERT_TRUE(doc->LoadDictionary());
         wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(exportPath)),
-                      wxExpectModal<wxMessageDialog>(wxID_OK));
+                      ExpectMessageBox(wxID_OK));
         ASSERT_GE(view->Errors().Shown(), minErrors);
         const std::string windowReport = dir.File("window.txt");
         SaveAs(windowReport);

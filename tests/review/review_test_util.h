@@ -35,12 +35,12 @@ private:
 
 /// A question with `text`, caption "Tovlin", Yes and No and the question
 /// icon, over the error detail dialog; answered with `answer`.
-class ExpectQuestion : public wxExpectModalBase<wxMessageDialog, ExpectQuestion> {
+class ExpectQuestion : public wxExpectModalBase<wxMessageDialogBase, ExpectQuestion> {
 public:
     ExpectQuestion(std::string text, int answer) : m_text(std::move(text)), m_answer(answer) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
+    int OnInvoked(wxMessageDialogBase* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text);
         EXPECT_EQ(dlg->GetCaption().utf8_string(), "Tovlin");
         const long style = dlg->GetMessageDialogStyle();

@@ -9,8 +9,10 @@
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/settings.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "tests/support/screen_rect.h"
 #include "tests/support/test_text.h"
 #include "tests/support/stored_errors.h"
 #include "tests/support/doc_test_util.h"
@@ -52,6 +54,34 @@ protected:
         view->OpenSelectedError();
         hook.CheckUnmetExpectations();
         EXPECT_TRUE(opened);
+    }
+
+    /// Opens the selected row's dialog in a modal run of its own, lets `act`
+    /// work on it once it is on screen and active, then closes it with OK.
+    void OpenModally(const std::function<void(CShowErrorDlg&)>& act) {
+        struct Watch : wxModalDialogHook {
+            CShowErrorDlg* dialog = nullptr;
+            int Enter(wxDialog* d) override {
+                if (!dialog) dialog = dynamic_cast<CShowErrorDlg*>(d);
+                return wxID_NONE;  // shown for real
+            }
+            void Exit(wxDialog*) override {}
+        } watch;
+        watch.Register();
+        bool done = false;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (done || !watch.dialog || !watch.dialog->IsShownOnScreen() || !watch.dialog->IsActive()) return;
+            done = true;
+            poll.Stop();
+            act(*watch.dialog);
+            watch.dialog->EndModal(wxID_OK);
+        });
+        poll.Start(20);
+        view->OpenSelectedError();
+        poll.Stop();
+        watch.Unregister();
+        EXPECT_TRUE(done) << "no detail dialog showed";
     }
 
     /// Shows `dialog` for real, as its modal run would, with the text focused.
@@ -278,6 +308,27 @@ TEST_F(ShowErrorDlg, OpensWhereTheLastOneWasClosed) {
         EXPECT_EQ(dlg.GetRect(), moved);
         dlg.Hide();
     });
+}
+
+TEST_F(ShowErrorDlg, StandsAtItsPlaceOnScreenAlsoUnderAWindowManager) {
+    // A window manager places a new window by rules of its own unless the
+    // window moves itself once it is mapped. Run modally, as the program
+    // runs it, and looked at where the window system has it.
+    AddErrors(2);
+    CShowErrorDlg::ForgetRememberedRect();
+    const wxRect moved(160, 130, 640, 420);
+    for (const wxRect& expected : {wxRect(100, 100, 600, 500), moved}) {
+        SelectRow(expected == moved ? 1 : 0);
+        OpenModally([&](CShowErrorDlg& dlg) {
+            EXPECT_TRUE(WaitFor("the dialog's frame to stand at its place",
+                                [&] { return FrameOnScreen(dlg).GetPosition() == expected.GetPosition(); }))
+                << "it stands at " << FrameOnScreen(dlg).x << "," << FrameOnScreen(dlg).y;
+            // Where the next one opens.
+            dlg.SetSize(moved);
+            EXPECT_TRUE(
+                WaitFor("the dialog to move", [&] { return FrameOnScreen(dlg).GetPosition() == moved.GetPosition(); }));
+        });
+    }
 }
 
 TEST_F(ShowErrorDlg, ControlsFollowTheResizingRules) {

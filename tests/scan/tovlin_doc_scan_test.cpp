@@ -149,12 +149,12 @@ TEST_F(ScanCommand, CancellingTheFileDialogChangesNothing) {
 }
 
 /// The failure message, checking what the window shows while it is up.
-class ExpectReadFailure : public wxExpectModalBase<wxMessageDialog, ExpectReadFailure> {
+class ExpectReadFailure : public wxExpectModalBase<wxMessageDialogBase, ExpectReadFailure> {
 public:
     ExpectReadFailure(std::string path, CMainFrame* frame) : m_path(std::move(path)), m_frame(frame) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
+    int OnInvoked(wxMessageDialogBase* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), "Ошибка чтения файла " + m_path + ".");
         EXPECT_EQ(dlg->GetMessageDialogStyle() & wxICON_MASK, wxICON_ERROR);
         EXPECT_EQ(dlg->GetParent(), m_frame);

@@ -28,6 +28,7 @@ struct Api {
     int (*instanceIsA)(void* instance, GType type);
     GType (*containerType)();
     GType (*labelType)();
+    GType (*dialogType)();
     const char* (*labelText)(void* label);
     int (*isVisible)(void* widget);
     void (*dialogResponse)(void* dialog, int response);
@@ -39,13 +40,14 @@ struct Api {
             Find(a.instanceIsA, "g_type_check_instance_is_a");
             Find(a.containerType, "gtk_container_get_type");
             Find(a.labelType, "gtk_label_get_type");
+            Find(a.dialogType, "gtk_dialog_get_type");
             Find(a.labelText, "gtk_label_get_text");
             Find(a.isVisible, "gtk_widget_is_visible");
             Find(a.dialogResponse, "gtk_dialog_response");
             return a;
         }();
         const bool complete = api.containerForall && api.instanceIsA && api.containerType && api.labelType &&
-                              api.labelText && api.isVisible && api.dialogResponse;
+                              api.dialogType && api.labelText && api.isVisible && api.dialogResponse;
         return complete ? &api : nullptr;
     }
 
@@ -93,12 +95,23 @@ inline std::vector<std::string> GtkTexts(wxWindow* window) {
 /// GTK's answer that closes a dialog as its Cancel button does.
 constexpr int kGtkResponseCancel = -6;
 
+/// Closes `dialog`, shown modally, as its Cancel button would: a native GTK
+/// dialog through GTK, one that wx draws itself through wx.
+inline void CancelModalDialog(wxDialog& dialog) {
+    const auto* api = gtk_texts_detail::Api::Get();
+    void* widget = dialog.GetHandle();
+    if (api && widget && api->instanceIsA(widget, api->dialogType()))
+        api->dialogResponse(widget, kGtkResponseCancel);
+    else
+        dialog.EndModal(wxID_CANCEL);
+}
+
 /// Runs `show`, which shows one modal dialog and returns once it is closed.
 /// When the dialog is on screen, records the texts it shows, calls
-/// `whileShown` if given, then closes it as its Cancel button would. Fails if
-/// no dialog shows within five seconds.
+/// `whileShown` with it if given, then closes it as its Cancel button would.
+/// Fails if no dialog shows within five seconds.
 inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& show,
-                                                   const std::function<void()>& whileShown = {}) {
+                                                   const std::function<void(wxDialog&)>& whileShown = {}) {
     struct Watch : wxModalDialogHook {
         wxDialog* dialog = nullptr;
         int Enter(wxDialog* d) override {
@@ -119,7 +132,7 @@ inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& 
         if (!widget || !api || !api->isVisible(widget)) {
             if (late) {
                 ADD_FAILURE() << "no modal dialog showed";
-                if (widget && api) api->dialogResponse(widget, kGtkResponseCancel);
+                if (widget) CancelModalDialog(*watch.dialog);
                 poll.Stop();
             }
             return;
@@ -128,8 +141,8 @@ inline std::vector<std::string> TextsOfModalDialog(const std::function<void()>& 
         // The dialog fills in its texts as it maps; wait until it has some.
         if (texts.empty() && !late) return;
         poll.Stop();
-        if (whileShown) whileShown();
-        api->dialogResponse(widget, kGtkResponseCancel);
+        if (whileShown) whileShown(*watch.dialog);
+        CancelModalDialog(*watch.dialog);
     });
     poll.Start(20);
     show();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -37,6 +38,18 @@ inline void Flush() {
 // wxTEST_DIALOG reports an unexpected or missing modal dialog as a test
 // failure instead of an assertion dialog.
 #include <wx/testing.h>
+
+/// Any message box, native or drawn by wx, answered with `answer`.
+class ExpectMessageBox : public wxExpectModalBase<wxMessageDialogBase, ExpectMessageBox> {
+public:
+    explicit ExpectMessageBox(int answer) : m_answer(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialogBase*) const override { return m_answer; }
+
+private:
+    int m_answer;
+};
 
 class GTestDialogHook : public wxTestingModalHook {
 public:

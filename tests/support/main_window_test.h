@@ -71,13 +71,13 @@ inline CHelpBook::ControllerFactory FakeHelpFactory(HelpLog& log) {
 
 /// A message box with `text`, caption "Tovlin", OK, `icon` and `owner`;
 /// answered with OK.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+class ExpectMessage : public wxExpectModalBase<wxMessageDialogBase, ExpectMessage> {
 public:
     ExpectMessage(std::string text, long icon, wxWindow* owner)
         : m_text(std::move(text)), m_icon(icon), m_owner(owner) {}
 
 protected:
-    int OnInvoked(wxMessageDialog* dlg) const override {
+    int OnInvoked(wxMessageDialogBase* dlg) const override {
         EXPECT_EQ(dlg->GetMessage().utf8_string(), m_text);
         EXPECT_EQ(dlg->GetCaption().utf8_string(), "Tovlin");
         const long style = dlg->GetMessageDialogStyle();
