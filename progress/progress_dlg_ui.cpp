@@ -193,7 +193,8 @@ CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, wxWindow
     m_timer.Start(kTimerIntervalMs);
 
     UpdateControls();
-    m_pWnd->Move(owner ? ClientAreaOrigin(owner) : wxPoint(0, 0));
+    m_ptPlace = owner ? ClientAreaOrigin(owner) : wxPoint(0, 0);
+    m_pWnd->Move(m_ptPlace);
     m_pWnd->Show();
 }
 
@@ -233,6 +234,9 @@ void CProgressDlg::OnCancel() { m_bCancel = true; }
 
 void CProgressDlg::OnShowWindow() {
     m_pWnd->SetTitle(m_strTitle);
+    // A window manager places a new window by its own rules when it maps it;
+    // the place asked for before is asked for again once it is shown.
+    if (m_pWnd->IsShown()) m_pWnd->Move(m_ptPlace);
     // Every showing starts the clip again from its first frame.
     m_pWnd->m_animate->Stop();
     if (m_pWnd->m_animate->GetAnimation().IsOk()) m_pWnd->m_animate->Play();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
@@ -77,6 +78,8 @@ private:
     class Window;
 
     std::uint64_t m_nDocuments = 0;
+    // Where the window stands: the top left of its owner's client area.
+    wxPoint m_ptPlace;
     void OnCancel();
     void OnShowWindow();
     void OnWindowGone();

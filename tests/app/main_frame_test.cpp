@@ -421,10 +421,17 @@ TEST_F(AppShell, EscapeEndsTheAboutBox) {
     bool shown = false;
     bool endedByEscape = false;
     wxTheApp->CallAfter([&] {
-        shown = static_cast<bool>(WaitFor("the About box", [] { return ShownAboutBox() != nullptr; }));
+        // Under a window manager the box takes the keyboard once the
+        // manager has given it the focus.
+        shown = static_cast<bool>(WaitFor("the About box to show and take the keyboard", [] {
+            CAboutDlg* about = ShownAboutBox();
+            return about && about->IsActive();
+        }));
         if (!shown) return;
-        TypeKey(WXK_ESCAPE);
-        endedByEscape = ShownAboutBox() == nullptr;
+        // Under a window manager the release may reach another window once
+        // the box has gone: only the press is waited for.
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        endedByEscape = static_cast<bool>(WaitFor("the About box to end", [] { return ShownAboutBox() == nullptr; }));
         // Never leave the test hanging in the dialog.
         if (CAboutDlg* about = ShownAboutBox()) about->EndModal(wxID_NONE);
     });
