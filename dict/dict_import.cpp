@@ -1,5 +1,6 @@
 #include "dict/dict_import.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -126,6 +127,15 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
     std::string& text = lines.m_text;
     LineSet seen(text);
     LineReader reader(source, bufferSize);
+    // One line may take half of what the whole file may, the other half being
+    // room for the copy its growth makes: a source that tells no size (a
+    // pipe, a device) has the constant alone, so that an endless line is
+    // refused while it grows, before anything else can check it.
+    const std::uint64_t length = source.Length();
+    const std::uint64_t budget = length > (UINT64_MAX - memoryAnyFile) / kImportMemoryPerFileByte
+                                     ? UINT64_MAX
+                                     : length * kImportMemoryPerFileByte + memoryAnyFile;
+    reader.SetLineLimit(static_cast<std::size_t>(std::min<std::uint64_t>(budget / 2, SIZE_MAX)));
     std::string_view line;
     while (reader.Next(line)) {
         const std::size_t at = text.size();

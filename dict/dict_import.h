@@ -66,7 +66,10 @@ std::string NormalizeImportLine(std::string line);
 /// distinct line once, in the order of its first occurrence (a repeat could
 /// never be added). Throws IoError, also when the lines kept would take more
 /// memory than kImportMemoryPerFileByte times the bytes read plus
-/// `memoryAnyFile`; nothing is returned then.
+/// `memoryAnyFile`, or one line more than half of kImportMemoryPerFileByte
+/// times the source's Length plus `memoryAnyFile` (of `memoryAnyFile` alone
+/// for a source that tells no length, which may never end); nothing is
+/// returned then.
 ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize = 256 * 1024,
                               std::uint64_t memoryAnyFile = kImportMemoryAnyFile);
 
