@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "dict/string_dict.h"
@@ -121,8 +122,27 @@ std::string NormalizeImportLine(std::string line) {
     return line;
 }
 
+namespace {
+
+/// Hands each read of the line reader on to an ImportProgress.
+class ReadingProgress : public RefillListener {
+public:
+    ReadingProgress(ImportProgress& progress, std::uint64_t length) : m_progress(progress), m_length(length) {}
+    bool OnRefill(std::uint64_t position) override {
+        return m_progress.OnProgress(ImportStep::Reading, position, m_length);
+    }
+
+private:
+    ImportProgress& m_progress;
+    std::uint64_t m_length;
+};
+
+constexpr std::size_t kAddingReportEvery = 64 * 1024;
+
+}  // namespace
+
 ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize,
-                              std::uint64_t memoryAnyFile) {
+                              std::uint64_t memoryAnyFile, ImportProgress* progress) {
     ImportedLines lines;
     std::string& text = lines.m_text;
     LineSet seen(text);
@@ -136,6 +156,8 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
                                      ? UINT64_MAX
                                      : length * kImportMemoryPerFileByte + memoryAnyFile;
     reader.SetLineLimit(static_cast<std::size_t>(std::min<std::uint64_t>(budget / 2, SIZE_MAX)));
+    std::optional<ReadingProgress> reading;
+    if (progress) reader.SetRefillListener(&reading.emplace(*progress, length));
     std::string_view line;
     while (reader.Next(line)) {
         const std::size_t at = text.size();
@@ -154,6 +176,7 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
         if (used > memoryAnyFile && (used - memoryAnyFile) / kImportMemoryPerFileByte > reader.Position())
             throw IoError("more distinct lines than memory allows for a file of this size");
     }
+    if (reader.Stopped()) throw ImportCancelled();
     return lines;
 }
 
@@ -162,12 +185,17 @@ ImportedLines ReadImportFile(const std::string& path, ImportEncoding encoding) {
     return ReadImportLines(file, encoding);
 }
 
-bool AddImportedLines(CStringDict& dict, const ImportedLines& lines) {
+bool AddImportedLines(CStringDict& dict, const ImportedLines& lines, ImportProgress* progress) {
     const int before = dict.GetCount();
     try {
+        if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
         dict.Reserve(lines.Count(), lines.Bytes());
+        std::size_t done = 0;
         lines.ForEach([&](std::string_view line) {
             if (dict.IsNew(line)) dict.Add(std::string(line));
+            if (++done % kAddingReportEvery == 0 && progress &&
+                !progress->OnProgress(ImportStep::Adding, done, lines.Count()))
+                throw ImportCancelled();
         });
     } catch (...) {
         // All or nothing: memory running out half way adds no line.

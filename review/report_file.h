@@ -20,8 +20,7 @@ class ErrorStore;
 /// reader that stops reading fails the writing (FileSink). Throws IoError.
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path);
 /// The same through `calls`, which a test makes fail.
-std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls,
-                                         Waiting waiting = Waiting::Never);
+std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls, Waiting waiting = Waiting::Never);
 
 /// Opens the sink that a report goes to: OpenReportFile, unless a test hands
 /// in one that fails.

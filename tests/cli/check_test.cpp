@@ -329,8 +329,8 @@ TEST(Check, ReportFileThatFailsPartWayKeepsTheOlderReport) {
     std::string many;
     for (int i = 0; i < 3000; ++i) many += "$0\r\n" + std::to_string(i) + faulty;
     using Fault = test::FaultyCalls::Fault;
-    for (const Fault fault : {Fault::FullDisk, Fault::NoProgress, Fault::FailingFsync, Fault::FailingClose,
-                              Fault::FailingRename}) {
+    for (const Fault fault :
+         {Fault::FullDisk, Fault::NoProgress, Fault::FailingFsync, Fault::FailingClose, Fault::FailingRename}) {
         SCOPED_TRACE(static_cast<int>(fault));
         TempDir dir;
         const std::string exportPath = dir.Write("many.txt", many);

@@ -481,18 +481,18 @@ TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
             ASSERT_EQ(calls.log.size(), 9u) << ::testing::PrintToString(calls.log);
             const std::string temp = calls.log[3].substr(6 + folder.size());
             EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp;
-            expected = {"open " + folder,   "write " + folder,
-                        "fsync " + folder,  "name " + folder + " " + temp,
-                        "close " + folder,  "rename " + temp + " " + path,
-                        "open " + folder,   "fsync " + folder,
+            expected = {"open " + folder,  "write " + folder,
+                        "fsync " + folder, "name " + folder + " " + temp,
+                        "close " + folder, "rename " + temp + " " + path,
+                        "open " + folder,  "fsync " + folder,
                         "close " + folder};
         } else {
             // Made under a fresh name, after the refused try without one
             // where the system has that.
             if (calls.log.front() == "open " + folder) expected.push_back(calls.log.front());
             const std::string temp = calls.log[expected.size()].substr(5);
-            for (const std::string& call : {"open " + temp, "write " + temp, "fsync " + temp, "close " + temp,
-                                            "rename " + temp + " " + path})
+            for (const std::string& call :
+                 {"open " + temp, "write " + temp, "fsync " + temp, "close " + temp, "rename " + temp + " " + path})
                 expected.push_back(call);
 #ifndef _WIN32
             // On Windows the rename itself is written through

@@ -48,15 +48,15 @@ class FaultyCalls : public FileCalls {
 public:
     enum class Fault {
         None,
-        ShortWrites,    ///< every write takes at most 3 bytes
-        FullDisk,       ///< the first write takes 5 bytes, then ENOSPC
-        NoProgress,     ///< writes take nothing and report no error
-        FailingFsync,   ///< EIO
-        FailingClose,   ///< EIO, as an NFS share reports a lost write at close
-        FailingRename,  ///< EXDEV
-        NoLinks,        ///< EPERM, as on a file system without hard links
-        NoUnnamedFiles, ///< EOPNOTSUPP for a file without a name (O_TMPFILE),
-                        ///< as on a file system or system without them
+        ShortWrites,     ///< every write takes at most 3 bytes
+        FullDisk,        ///< the first write takes 5 bytes, then ENOSPC
+        NoProgress,      ///< writes take nothing and report no error
+        FailingFsync,    ///< EIO
+        FailingClose,    ///< EIO, as an NFS share reports a lost write at close
+        FailingRename,   ///< EXDEV
+        NoLinks,         ///< EPERM, as on a file system without hard links
+        NoUnnamedFiles,  ///< EOPNOTSUPP for a file without a name (O_TMPFILE),
+                         ///< as on a file system or system without them
     };
 
     explicit FaultyCalls(Fault fault = Fault::None) : fault(fault) {}
