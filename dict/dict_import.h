@@ -27,7 +27,7 @@ public:
     virtual ~ImportProgress() = default;
     /// `done` of `total`: the bytes read of the file's length (0 when it is
     /// not known) while reading, the lines gone through of all while adding.
-    /// Called at least every 256 KiB read and every 64 Ki lines added.
+    /// Called at least every 256 KiB read and every 16 Ki lines added.
     /// Returning false stops the import: it throws ImportCancelled and adds
     /// nothing.
     virtual bool OnProgress(ImportStep step, std::uint64_t done, std::uint64_t total) = 0;
