@@ -463,7 +463,7 @@ private:
 /// The progress window of an import, when one is up.
 wxDialog* ImportProgressWindow(const wxDialog* besides) {
     for (wxWindow* w : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(w, wxDialog);
+        auto* dialog = dynamic_cast<wxDialog*>(w);
         if (dialog && dialog != besides && dialog->IsShown() && dialog->FindWindow(CImportProgress::kIdCancel))
             return dialog;
     }
@@ -490,7 +490,7 @@ TEST_F(DictionaryDialog, ALongImportShowsItsProgressAndCanBeCancelled) {
             // What the user sees, then a click on the button.
             caption = window->GetTitle().utf8_string();
             for (wxWindow* child : window->GetChildren()) {
-                if (auto* text = wxDynamicCast(child, wxStaticText)) step = text->GetLabel().utf8_string();
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) step = text->GetLabel().utf8_string();
             }
             auto* cancel = wxStaticCast(window->FindWindow(CImportProgress::kIdCancel), wxButton);
             button = cancel->GetLabel().utf8_string();
