@@ -97,8 +97,14 @@ void CTovlinApp::OnInitCmdLine(wxCmdLineParser& parser) {
 
 bool CTovlinApp::OnCmdLineParsed(wxCmdLineParser& parser) {
     if (!wxApp::OnCmdLineParsed(parser)) return false;
-    if (parser.GetParamCount() > 0) m_strExportPath = wxFileName(parser.GetParam(0)).GetAbsolutePath();
+    if (parser.GetParamCount() > 0) m_strExportPath = ExportPathArgument(parser.GetParam(0));
     return true;
+}
+
+wxString ExportPathArgument(const wxString& argument) {
+    // Made absolute, an empty argument would name the current folder.
+    if (argument.empty()) return wxString();
+    return wxFileName(argument).GetAbsolutePath();
 }
 
 int CTovlinApp::OnExit() {

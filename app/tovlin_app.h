@@ -39,6 +39,11 @@ CMainFrame* CreateMainWindow(std::unique_ptr<CTovlinDoc> doc, CAppCommands& appC
 /// replaces.
 MessageSink InstallMessageSink();
 
+/// The export that the command line's argument names, as an absolute path;
+/// empty for an empty argument, which names no file: the window then starts
+/// empty, as without arguments.
+wxString ExportPathArgument(const wxString& argument);
+
 /// The program: builds the main window at start-up and runs until it closes.
 class CTovlinApp : public wxApp {
 public:

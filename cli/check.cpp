@@ -15,6 +15,7 @@
 #include "platform/message_box.h"
 #include "progress/progress_clock.h"
 #include "review/report.h"
+#include "review/report_file.h"
 #include "scan/scan_engine.h"
 
 #ifndef TOVLIN_VERSION
@@ -235,6 +236,15 @@ public:
         });
     }
 
+    /// Ends an incomplete report after a failure elsewhere: a report file
+    /// is not replaced, a pipe or a device gets the lines found so far.
+    void Abandon() {
+        Guarded([this] {
+            WriteBuffer();
+            m_sink->Abandon();
+        });
+    }
+
 private:
     void WriteBuffer() {
         if (m_buf.empty()) return;
@@ -266,7 +276,10 @@ ReportOut OpenReport(const Options& opt, const CheckIo& io, const Inputs& in) {
         (opt.kinds && IsSameFile(path, *opt.kinds)))
         throw CheckFailure("tovlin-check: файл отчета совпадает с входным файлом " + path);
     try {
-        std::unique_ptr<ByteSink> sink = io.openReport ? io.openReport(path) : std::make_unique<FileSink>(path);
+        // Written beside the old report and put in its place only when whole,
+        // as the window's Save does; a pipe may wait for its reader here.
+        std::unique_ptr<ByteSink> sink =
+            io.openReport ? io.openReport(path) : OpenReportFile(path, *io.files, Waiting::Allowed);
         return ReportOut(std::move(sink), false, ReportFailure(opt.report));
     } catch (const IoError&) {
         throw ReportFailure(opt.report);
@@ -344,9 +357,10 @@ std::uint64_t Scan(const Options& opt, const CheckIo& io, Inputs& in, ReportOut&
     } catch (const CheckFailure&) {
         throw;
     } catch (const std::exception&) {
-        // A read error or exhausted memory.
+        // A read error or exhausted memory: no report of part of the export
+        // takes an old report's place.
         try {
-            report.Close();
+            report.Abandon();
         } catch (const CheckFailure&) {}
         throw ReadFailure(opt.exportPath);
     }

@@ -18,9 +18,12 @@ struct CheckIo {
     /// Opens the export; by default a FileSource. Tests hand in a source that
     /// fails part-way.
     std::function<std::unique_ptr<ByteSource>(const std::string& path)> openExport;
-    /// Creates the --report file; by default a FileSink. Tests hand in a sink
-    /// that fails at its first write, at flush or at close.
+    /// Creates the --report file; by default OpenReportFile, as the window's
+    /// Save does, through `files`. Tests hand in a sink that fails at its
+    /// first write, at flush or at close.
     std::function<std::unique_ptr<ByteSink>(const std::string& path)> openReport;
+    /// The system calls behind the default --report file; tests make them fail.
+    FileCalls* files = &FileCalls::System();
 };
 
 /// Runs tovlin-check with `argv` (argv[0] is the program name). Returns the

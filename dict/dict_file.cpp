@@ -58,6 +58,20 @@ std::string DictFileBytes(const CStringDict& dict) {
     return sink.Data();
 }
 
+CStringDict ApplyDictChanges(const CStringDict& asRead, const CStringDict& mine, const CStringDict& now) {
+    CStringDict result;
+    for (int i = 0; i < now.GetCount(); ++i) {
+        const std::string_view entry = now.GetAt(i);
+        const bool removedByMine = !asRead.IsNew(entry) && mine.IsNew(entry);
+        if (!removedByMine) result.AppendAsStored(entry);
+    }
+    for (int i = 0; i < mine.GetCount(); ++i) {
+        const std::string_view entry = mine.GetAt(i);
+        if (asRead.IsNew(entry) && result.IsNew(entry)) result.AppendAsStored(entry);
+    }
+    return result;
+}
+
 void SaveDictFile(const std::string& path, const CStringDict& dict, FileCalls& calls) {
     ReplaceFileContents(path, DictFileBytes(dict), calls);
 }

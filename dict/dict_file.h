@@ -28,6 +28,13 @@ bool LoadDictFile(const std::string& path, CStringDict& dict);
 /// The dict.dat bytes of `dict`.
 std::string DictFileBytes(const CStringDict& dict);
 
+/// The changes that `mine` made to `asRead`, the dictionary it started from,
+/// carried over to `now`, a later version of the same file: the entries of
+/// `now` in their order, less those that `asRead` held and `mine` no longer
+/// does, then the entries of `mine` that `asRead` did not hold, in the order
+/// of `mine`, each unless `now` has it already.
+CStringDict ApplyDictChanges(const CStringDict& asRead, const CStringDict& mine, const CStringDict& now);
+
 /// Writes `dict` to `path` through ReplaceFileContents: the old file is
 /// replaced only once the new one is complete. Throws IoError.
 void SaveDictFile(const std::string& path, const CStringDict& dict, FileCalls& calls = FileCalls::System());

@@ -1,8 +1,14 @@
 #include "dict/dict_import.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
@@ -31,12 +37,40 @@ void NormalizeTail(std::string& s, std::size_t from) {
     s.resize(out);
 }
 
+/// An array of `size` zeros. Taken from calloc, which gets a large block as
+/// fresh pages that are zero already: the cost of clearing it is paid page by
+/// page as it is filled, not all at once.
+template <class T>
+class ZeroedArray {
+public:
+    explicit ZeroedArray(std::size_t size) : m_data(static_cast<T*>(std::calloc(size, sizeof(T)))), m_size(size) {
+        if (!m_data) throw std::bad_alloc();
+    }
+    T& operator[](std::size_t i) { return m_data.get()[i]; }
+    const T& operator[](std::size_t i) const { return m_data.get()[i]; }
+    std::size_t size() const { return m_size; }
+    void swap(ZeroedArray& other) noexcept {
+        m_data.swap(other.m_data);
+        std::swap(m_size, other.m_size);
+    }
+
+private:
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T, Free> m_data;
+    std::size_t m_size;
+};
+
 /// The distinct lines of a buffer of LF-ended lines, found by where they
 /// start: open addressing with linear probing, 8 bits of each line's hash
 /// (0 when free) beside its start, at most half full.
 class LineSet {
 public:
-    explicit LineSet(const std::string& text) : m_text(text), m_tags(16, 0), m_starts(16) {}
+    /// `tick`, when given, is called now and then while the set grows, which
+    /// takes long once it is large; it may throw to stop the growth.
+    explicit LineSet(const std::string& text, std::function<void()> tick = {})
+        : m_text(text), m_tags(16), m_starts(16), m_tick(std::move(tick)) {}
 
     /// Remembers the line that starts at `at` and runs to the end of the
     /// text, unless an equal line is known; returns whether it was new.
@@ -76,11 +110,12 @@ private:
     }
 
     void Grow() {
-        std::vector<std::uint8_t> tags(m_tags.size() * 2, 0);
-        std::vector<std::uint32_t> starts(m_tags.size() * 2);
+        ZeroedArray<std::uint8_t> tags(m_tags.size() * 2);
+        ZeroedArray<std::uint32_t> starts(m_tags.size() * 2);
         tags.swap(m_tags);
         starts.swap(m_starts);
         for (std::size_t i = 0; i < tags.size(); ++i) {
+            if (m_tick && i % kTickEverySlots == kTickEverySlots - 1) m_tick();
             if (tags[i] == 0) continue;
             const std::string_view line = Known(starts[i]);
             const std::size_t slot = Find(line, std::hash<std::string_view>{}(line));
@@ -89,10 +124,13 @@ private:
         }
     }
 
+    static constexpr std::size_t kTickEverySlots = 256 * 1024;
+
     const std::string& m_text;
-    std::vector<std::uint8_t> m_tags;
-    std::vector<std::uint32_t> m_starts;
+    ZeroedArray<std::uint8_t> m_tags;
+    ZeroedArray<std::uint32_t> m_starts;
     std::size_t m_count = 0;
+    std::function<void()> m_tick;
 };
 
 }  // namespace
@@ -120,12 +158,50 @@ std::string NormalizeImportLine(std::string line) {
     return line;
 }
 
+namespace {
+
+/// Hands each read of the line reader on to an ImportProgress.
+class ReadingProgress : public RefillListener {
+public:
+    ReadingProgress(ImportProgress& progress, std::uint64_t length) : m_progress(progress), m_length(length) {}
+    bool OnRefill(std::uint64_t position) override {
+        return m_progress.OnProgress(ImportStep::Reading, position, m_length);
+    }
+
+private:
+    ImportProgress& m_progress;
+    std::uint64_t m_length;
+};
+
+constexpr std::size_t kAddingReportEvery = 16 * 1024;
+
+}  // namespace
+
 ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize,
-                              std::uint64_t memoryAnyFile) {
+                              std::uint64_t memoryAnyFile, ImportProgress* progress) {
     ImportedLines lines;
     std::string& text = lines.m_text;
-    LineSet seen(text);
     LineReader reader(source, bufferSize);
+    // Growing the set of lines seen takes a while once it is large: the one
+    // listening hears of it there too.
+    std::function<void()> tick;
+    if (progress) {
+        tick = [&] {
+            if (!progress->OnProgress(ImportStep::Reading, reader.Position(), source.Length())) throw ImportCancelled();
+        };
+    }
+    LineSet seen(text, std::move(tick));
+    // One line may take half of what the whole file may, the other half being
+    // room for the copy its growth makes: a source that tells no size (a
+    // pipe, a device) has the constant alone, so that an endless line is
+    // refused while it grows, before anything else can check it.
+    const std::uint64_t length = source.Length();
+    const std::uint64_t budget = length > (UINT64_MAX - memoryAnyFile) / kImportMemoryPerFileByte
+                                     ? UINT64_MAX
+                                     : length * kImportMemoryPerFileByte + memoryAnyFile;
+    reader.SetLineLimit(static_cast<std::size_t>(std::min<std::uint64_t>(budget / 2, SIZE_MAX)));
+    std::optional<ReadingProgress> reading;
+    if (progress) reader.SetRefillListener(&reading.emplace(*progress, length));
     std::string_view line;
     while (reader.Next(line)) {
         const std::size_t at = text.size();
@@ -144,6 +220,7 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
         if (used > memoryAnyFile && (used - memoryAnyFile) / kImportMemoryPerFileByte > reader.Position())
             throw IoError("more distinct lines than memory allows for a file of this size");
     }
+    if (reader.Stopped()) throw ImportCancelled();
     return lines;
 }
 
@@ -152,12 +229,18 @@ ImportedLines ReadImportFile(const std::string& path, ImportEncoding encoding) {
     return ReadImportLines(file, encoding);
 }
 
-bool AddImportedLines(CStringDict& dict, const ImportedLines& lines) {
+bool AddImportedLines(CStringDict& dict, const ImportedLines& lines, ImportProgress* progress) {
     const int before = dict.GetCount();
     try {
+        if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
         dict.Reserve(lines.Count(), lines.Bytes());
+        if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
+        std::size_t done = 0;
         lines.ForEach([&](std::string_view line) {
             if (dict.IsNew(line)) dict.Add(std::string(line));
+            if (++done % kAddingReportEvery == 0 && progress &&
+                !progress->OnProgress(ImportStep::Adding, done, lines.Count()))
+                throw ImportCancelled();
         });
     } catch (...) {
         // All or nothing: memory running out half way adds no line.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,30 @@ class ByteSource;
 class CStringDict;
 
 enum class ImportEncoding { Dos, Windows };
+
+/// The two steps of an import.
+enum class ImportStep {
+    Reading,  ///< the file's lines are read and normalized
+    Adding,   ///< the new ones are added to the dictionary
+};
+
+/// Hears how far an import has come, and may stop it.
+class ImportProgress {
+public:
+    virtual ~ImportProgress() = default;
+    /// `done` of `total`: the bytes read of the file's length (0 when it is
+    /// not known) while reading, the lines gone through of all while adding.
+    /// Called at least every 256 KiB read and every 16 Ki lines added.
+    /// Returning false stops the import: it throws ImportCancelled and adds
+    /// nothing.
+    virtual bool OnProgress(ImportStep step, std::uint64_t done, std::uint64_t total) = 0;
+};
+
+/// An import stopped by its ImportProgress.
+class ImportCancelled : public std::runtime_error {
+public:
+    ImportCancelled() : std::runtime_error("import cancelled") {}
+};
 
 /// The memory that reading an import file may take: this many times the
 /// bytes read so far, and this much besides.
@@ -50,7 +75,7 @@ public:
     std::vector<std::string> Lines() const;
 
 private:
-    friend ImportedLines ReadImportLines(ByteSource&, ImportEncoding, std::size_t, std::uint64_t);
+    friend ImportedLines ReadImportLines(ByteSource&, ImportEncoding, std::size_t, std::uint64_t, ImportProgress*);
 
     std::string m_text;  // each line followed by LF
     std::size_t m_count = 0;
@@ -66,16 +91,22 @@ std::string NormalizeImportLine(std::string line);
 /// distinct line once, in the order of its first occurrence (a repeat could
 /// never be added). Throws IoError, also when the lines kept would take more
 /// memory than kImportMemoryPerFileByte times the bytes read plus
-/// `memoryAnyFile`; nothing is returned then.
+/// `memoryAnyFile`, or one line more than half of kImportMemoryPerFileByte
+/// times the source's Length plus `memoryAnyFile` (of `memoryAnyFile` alone
+/// for a source that tells no length, which may never end); nothing is
+/// returned then.
+/// `progress`, when given, hears of each read (ImportStep::Reading).
 ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::size_t bufferSize = 256 * 1024,
-                              std::uint64_t memoryAnyFile = kImportMemoryAnyFile);
+                              std::uint64_t memoryAnyFile = kImportMemoryAnyFile, ImportProgress* progress = nullptr);
 
 /// Reads the file at `path` (a pipe too, which may wait for its writer) as
 /// ReadImportLines does. Throws IoError.
 ImportedLines ReadImportFile(const std::string& path, ImportEncoding encoding);
 
 /// Adds each line that the dictionary does not hold yet, in order. Returns
-/// whether anything was added. Adds nothing when it throws.
-bool AddImportedLines(CStringDict& dict, const ImportedLines& lines);
+/// whether anything was added. Adds nothing when it throws, ImportCancelled
+/// included. `progress`, when given, hears how far it has come
+/// (ImportStep::Adding).
+bool AddImportedLines(CStringDict& dict, const ImportedLines& lines, ImportProgress* progress = nullptr);
 
 }  // namespace tovlin

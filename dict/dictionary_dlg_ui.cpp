@@ -14,9 +14,11 @@
 
 #include "controls/list_cells.h"
 #include "controls/type_ahead_list_ctrl.h"
+#include "dict/import_progress_ui.h"
 #include "dict/string_dict.h"
 #include "platform/file_dialog_ui.h"
 #include "platform/io.h"
+#include "platform/line_reader.h"
 #include "platform/message_box.h"
 #include "platform/message_dialog_ui.h"
 #include "platform/plain_button_ui.h"
@@ -31,12 +33,12 @@ constexpr int kNumberColumnWidth = 40;
 // Room around a header's text.
 constexpr int kHeaderPadding = 16;
 
-ImportedLines ReadImportFromDisk(const std::string& path, ImportEncoding encoding) {
+ImportedLines ReadImportFromDisk(const std::string& path, ImportEncoding encoding, ImportProgress* progress) {
     // A pipe or a device could hold the window forever: a regular file only,
     // opened without waiting for a FIFO's writer.
     FileSource file(path, Waiting::Never);
     if (!file.IsRegular()) throw IoError("not a regular file: " + path);
-    return ReadImportLines(file, encoding);
+    return ReadImportLines(file, encoding, LineReader::kDefaultBuffer, kImportMemoryAnyFile, progress);
 }
 
 }  // namespace
@@ -228,13 +230,17 @@ void CDictionaryDlg::OnImport(wxCommandEvent&) {
     const ImportEncoding encoding = dialog.GetFilterIndex() == 0 ? ImportEncoding::Dos : ImportEncoding::Windows;
 
     // The whole file is read before the dictionary is touched, and a failure
-    // anywhere leaves the dictionary and the list as they were. The file is
+    // anywhere leaves the dictionary and the list as they were; so does a
+    // cancel in the progress window that a long import shows. The file is
     // opened by the bytes of its name.
     bool added = false;
     try {
         wxBusyCursor busy;
-        const ImportedLines lines = m_readImport(PathBytes(path), encoding);
-        added = AddImportedLines(*m_pDict, lines);
+        CImportProgress progress(this);
+        const ImportedLines lines = m_readImport(PathBytes(path), encoding, &progress);
+        added = AddImportedLines(*m_pDict, lines, &progress);
+    } catch (const ImportCancelled&) {
+        return;
     } catch (const std::exception&) {
         AppMessageBox("Ошибка чтения файла!", MsgIcon::Error);
         return;

@@ -42,9 +42,12 @@ public:
     /// list painted once afterwards. No row is selected after it.
     void FillList();
 
-    /// Reads the import file at `path` (UTF-8) in `encoding`; replaceable so
-    /// that tests can make a read fail. Throws on any failure.
-    using ImportReader = std::function<ImportedLines(const std::string& path, ImportEncoding encoding)>;
+    /// Reads the import file at `path` (UTF-8) in `encoding`, telling
+    /// `progress` how far it has come; replaceable so that tests can make a
+    /// read fail or take long. Throws on any failure, ImportCancelled when
+    /// `progress` stopped it.
+    using ImportReader =
+        std::function<ImportedLines(const std::string& path, ImportEncoding encoding, ImportProgress* progress)>;
     ImportReader m_readImport;
 
     CStringDict* m_pDict;

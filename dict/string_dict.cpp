@@ -204,6 +204,13 @@ void CStringDict::Reserve(std::size_t count, std::size_t bytes) {
     if (m_indexed && expected * 4 > m_tags.size() * 3) RebuildIndex(expected);
 }
 
+bool CStringDict::operator==(const CStringDict& other) const {
+    if (GetCount() != other.GetCount()) return false;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetAt(i) != other.GetAt(i)) return false;
+    return true;
+}
+
 std::vector<std::string> CStringDict::Entries() const {
     std::vector<std::string> out;
     out.reserve(m_offsets.size());

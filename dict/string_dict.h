@@ -60,6 +60,11 @@ public:
 
     /// A copy of the entries, in order.
     std::vector<std::string> Entries() const;
+    /// Appends `text` as it is, as loading does: no trimming, no casing, no
+    /// duplicate check.
+    void AppendAsStored(std::string_view text) { Append(text); }
+    /// The same entries in the same order.
+    bool operator==(const CStringDict& other) const;
 
     /// Lets the user edit a copy in the dictionary editor dialog, with the
     /// window caption and the entry column's title given in UTF-8, and takes

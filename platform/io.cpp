@@ -30,11 +30,18 @@ std::string FolderOf(const std::string& path) {
 
 // Writes all of `size` bytes, going on after short writes. Returns false with
 // errno set when the system refuses; a write that makes no progress counts as
-// a full disk.
+// a full disk, and so does a pipe opened without waiting whose reader takes
+// nothing for FileSink::kWriteStallMs.
 bool WriteAll(FileCalls& calls, int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const long n = calls.Write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int ready = sys::WaitForOutput(fd, FileSink::kWriteStallMs);
+            if (ready > 0 || (ready < 0 && errno == EINTR)) continue;
+            if (ready == 0) errno = ETIMEDOUT;
+            return false;
+        }
         if (n < 0) return false;
         if (n == 0) {
             errno = ENOSPC;
@@ -46,18 +53,39 @@ bool WriteAll(FileCalls& calls, int fd, const char* data, std::size_t size) {
     return true;
 }
 
+// A name beside `target` that is likely free: the name and six random
+// letters, as mkstemp makes them.
+std::string FreshName(const std::string& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name = target + ".";
+    for (int k = 0; k < 6; ++k) name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
+}
+
 // A name beside `target` that no file has yet, created for writing only by
 // us (O_EXCL, never through a link), as mkstemp does.
 int CreateFreshFile(const std::string& target, unsigned mode, std::string& name, FileCalls& calls) {
-    static std::mt19937_64 random{std::random_device{}()};
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int i = 0; i < kMaxNameTries; ++i) {
-        name = target + ".";
-        for (int k = 0; k < 6; ++k) name += kLetters[random() % (sizeof kLetters - 1)];
+        name = FreshName(target);
         const int fd = calls.Open(name.c_str(), sys::kOpenNewFile, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
+    return -1;
+}
+
+// A new file in `folder` without a name, where the system can make one and
+// name it later; else -1.
+int OpenUnnamedFile(const std::string& folder, unsigned mode, FileCalls& calls) {
+#ifdef TOVLIN_HAVE_UNNAMED_FILES
+    const int fd = calls.Open(folder.c_str(), sys::kOpenUnnamedFile, mode);
+    if (fd < 0) return -1;
+    if (sys::CanLinkOpen(fd)) return fd;
+    calls.Close(fd);
+#else
+    (void)folder, (void)mode, (void)calls;
+#endif
     return -1;
 }
 
@@ -180,10 +208,10 @@ bool IsWriteProtected(const std::string& path) {
     return st.noWriteBits || !sys::MayWrite(path);
 }
 
-FileSink::FileSink(const std::string& path, FileCalls& calls) : m_calls(calls) {
+FileSink::FileSink(const std::string& path, FileCalls& calls, Waiting waiting) : m_calls(calls) {
     // Opened without O_TRUNC: a file that turns out to be write-protected must
     // be refused before anything of it is lost.
-    m_fd = calls.Open(path.c_str(), sys::kOpenToWrite, 0666);
+    m_fd = calls.Open(path.c_str(), waiting == Waiting::Never ? sys::kOpenToWriteNoWait : sys::kOpenToWrite, 0666);
     if (m_fd < 0) ThrowErrno("cannot create", path, errno);
     sys::FileStatus st;
     int error = 0;
@@ -250,35 +278,92 @@ void StreamSink::Flush() {
     if (std::fflush(m_stream) != 0) ThrowErrno("write failed", "", errno);
 }
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes, FileCalls& calls) {
-    const std::string target = ResolveLinks(path);
+ReplacingFileSink::ReplacingFileSink(const std::string& path, FileCalls& calls)
+    : m_calls(calls), m_path(path), m_target(ResolveLinks(path)) {
     sys::FileStatus old;
-    const bool exists = sys::StatusOf(target, old) == 0;
+    const bool exists = sys::StatusOf(m_target, old) == 0;
     if (!exists && errno != ENOENT) ThrowErrno("cannot write", path, errno);
     if (exists && !old.regular) ThrowErrno("cannot replace", path, EINVAL);
-    if (exists && IsWriteProtected(target)) ThrowErrno("cannot write", path, EACCES);
+    if (exists && IsWriteProtected(m_target)) ThrowErrno("cannot write", path, EACCES);
 
     // A new file gets the usual permissions through the umask; a replacement
     // starts private and takes the old file's owner and permissions below.
-    std::string temp;
-    int fd = CreateFreshFile(target, exists ? 0600 : 0644, temp, calls);
-    if (fd < 0) ThrowErrno("cannot create a new file beside", path, errno);
-    auto fail = [&](int error) {
-        if (fd >= 0) calls.Close(fd);
-        sys::RemoveFile(temp);
-        ThrowErrno("cannot write", path, error);
-    };
+    const unsigned mode = exists ? 0600 : 0644;
+    m_fd = OpenUnnamedFile(FolderOf(m_target), mode, calls);
+    if (m_fd < 0) m_fd = CreateFreshFile(m_target, mode, m_temp, calls);
+    if (m_fd < 0) ThrowErrno("cannot create a new file beside", path, errno);
+    m_state = State::Open;
     if (exists) {
-        sys::TryTakeOwner(fd, old);
-        if (sys::TakePermissions(fd, old) != 0) fail(errno);
+        sys::TryTakeOwner(m_fd, old);
+        if (sys::TakePermissions(m_fd, old) != 0) Fail(errno);
     }
-    if (!WriteAll(calls, fd, bytes.data(), bytes.size())) fail(errno);
-    if (calls.Fsync(fd) != 0) fail(errno);
-    const int closing = fd;
-    fd = -1;
-    if (calls.Close(closing) != 0) fail(errno);
-    if (calls.Rename(temp.c_str(), target.c_str()) != 0) fail(errno);
-    sys::SyncFolder(FolderOf(target), calls);
+}
+
+ReplacingFileSink::~ReplacingFileSink() { Discard(); }
+
+void ReplacingFileSink::Discard() {
+    if (m_fd >= 0) m_calls.Close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty()) sys::RemoveFile(m_temp);
+    m_temp.clear();
+    if (m_state == State::Open) m_state = State::GivenUp;
+    m_buf.clear();
+}
+
+void ReplacingFileSink::Fail(int error) {
+    Discard();
+    ThrowErrno("cannot write", m_path, error);
+}
+
+void ReplacingFileSink::Write(const char* data, std::size_t size) {
+    if (m_state != State::Open) throw IoError("write to a closed file");
+    if (m_buf.size() + size > kSinkBuffer) Flush();
+    if (size >= kSinkBuffer) {
+        if (!WriteAll(m_calls, m_fd, data, size)) Fail(errno);
+    } else {
+        m_buf.append(data, size);
+    }
+}
+
+void ReplacingFileSink::Flush() {
+    if (m_state != State::Open || m_buf.empty()) return;
+    if (!WriteAll(m_calls, m_fd, m_buf.data(), m_buf.size())) Fail(errno);
+    m_buf.clear();
+}
+
+void ReplacingFileSink::GiveName() {
+    for (int i = 0; i < kMaxNameTries; ++i) {
+        const std::string name = FreshName(m_target);
+        if (m_calls.LinkOpen(m_fd, name.c_str()) == 0) {
+            m_temp = name;
+            return;
+        }
+        if (errno != EEXIST) Fail(errno);
+    }
+    Fail(EEXIST);
+}
+
+void ReplacingFileSink::Close() {
+    if (m_state == State::Closed) return;
+    // A failure has removed the new file already; it must not pass for done.
+    if (m_state == State::GivenUp) throw IoError("cannot write " + m_path + ": given up after a failure", EIO);
+    Flush();
+    if (m_calls.Fsync(m_fd) != 0) Fail(errno);
+    // Named only now, whole and on disk: a crash before this leaves nothing.
+    if (m_temp.empty()) GiveName();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_calls.Close(fd) != 0) Fail(errno);
+    if (m_calls.Rename(m_temp.c_str(), m_target.c_str()) != 0) Fail(errno);
+    m_temp.clear();
+    m_state = State::Closed;
+    sys::SyncFolder(FolderOf(m_target), m_calls);
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes, FileCalls& calls) {
+    ReplacingFileSink sink(path, calls);
+    sink.Write(bytes.data(), bytes.size());
+    sink.Close();
 }
 
 std::string KeepCopyBeside(const std::string& path, FileCalls& calls) {

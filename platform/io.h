@@ -53,6 +53,12 @@ public:
     /// Flushes and lets go of the destination; throws IoError. Nothing may be
     /// written afterwards.
     virtual void Close() { Flush(); }
+    /// Lets go of the destination without completing it, after a failure
+    /// elsewhere. A sink that puts a new file in place only at Close leaves
+    /// the old file as it was; one that writes straight through hands on what
+    /// it holds back, as Close does, since what it passed on cannot be taken
+    /// back. Throws IoError.
+    virtual void Abandon() { Close(); }
 };
 
 /// The system calls behind writing files. Calls to system functions are
@@ -68,6 +74,9 @@ public:
     virtual int Close(int fd);
     virtual int Rename(const char* from, const char* to);
     virtual int Link(const char* from, const char* to);
+    /// Gives the open file `fd`, made without a name, the name `to`, which
+    /// must be free (as link(2): EEXIST when it is taken, never followed).
+    virtual int LinkOpen(int fd, const char* to);
 
     /// The calls as the system makes them.
     static FileCalls& System();
@@ -146,9 +155,16 @@ bool IsWriteProtected(const std::string& path);
 /// back in a buffer of 64 KiB and written when it fills, at Flush and at Close.
 class FileSink : public ByteSink {
 public:
+    /// How long a write to a pipe or device opened with Waiting::Never waits
+    /// for its reader to take anything before it fails.
+    static constexpr int kWriteStallMs = 5000;
+
     /// Throws IoError when the file cannot be created, or exists and
-    /// IsWriteProtected (it is then left as it was).
-    explicit FileSink(const std::string& path, FileCalls& calls = FileCalls::System());
+    /// IsWriteProtected (it is then left as it was). With Waiting::Never a
+    /// FIFO that no one reads fails to open at once (ENXIO), and a write
+    /// that its reader takes nothing of for kWriteStallMs fails.
+    explicit FileSink(const std::string& path, FileCalls& calls = FileCalls::System(),
+                      Waiting waiting = Waiting::Allowed);
     ~FileSink() override;
     FileSink(const FileSink&) = delete;
     FileSink& operator=(const FileSink&) = delete;
@@ -198,14 +214,52 @@ std::string ResolveLinks(const std::string& path);
 /// Whether two paths name the same existing file, whatever the spelling.
 bool IsSameFile(const std::string& a, const std::string& b);
 
-/// Replaces the file at `path` with `bytes`, safely: the bytes go to a fresh
-/// file created exclusively in the same folder, with the old file's
-/// permissions and owner, are flushed to disk, and only then take the old
-/// file's place by a rename, after which the folder is flushed too. A
-/// symbolic link at `path` stays and its target is replaced. Any failure
-/// leaves the old file whole and removes the new one. A file that
-/// IsWriteProtected, or that is not a regular file, is not replaced. Throws
-/// IoError.
+/// A new version of the file at `path`, written beside it and put in its
+/// place only when it is whole. The bytes go to a new file in the same
+/// folder, with the old file's permissions and owner; at Close they are
+/// flushed to disk and only then take the old file's place by a rename,
+/// after which the folder is flushed too. A symbolic link at `path` stays and
+/// its target is replaced.
+///
+/// Where the system can (Linux), the new file has no name until Close gives
+/// it one just before the rename, so that a crash or a kill leaves nothing
+/// behind; elsewhere it is created exclusively under a fresh name, never
+/// through a file or link already there. Any failure, Abandon, or the sink's
+/// end without Close leaves the old file whole and removes the new one.
+class ReplacingFileSink : public ByteSink {
+public:
+    /// Throws IoError when the new file cannot be made, or when the file at
+    /// `path` IsWriteProtected or is not a regular file (it is not replaced).
+    explicit ReplacingFileSink(const std::string& path, FileCalls& calls = FileCalls::System());
+    ~ReplacingFileSink() override;
+    ReplacingFileSink(const ReplacingFileSink&) = delete;
+    ReplacingFileSink& operator=(const ReplacingFileSink&) = delete;
+
+    void Write(const char* data, std::size_t size) override;
+    using ByteSink::Write;
+    /// Writes out what is held back, to the new file.
+    void Flush() override;
+    /// Puts the new file in place; throws IoError, the old file then whole.
+    void Close() override;
+    /// Removes the new file; the old one stays as it was.
+    void Abandon() override { Discard(); }
+
+private:
+    void Discard();
+    [[noreturn]] void Fail(int error);
+    void GiveName();
+
+    FileCalls& m_calls;
+    std::string m_path;    // as given, for messages
+    std::string m_target;  // the file that is replaced, links followed
+    std::string m_temp;    // the new file's name; empty while it has none
+    int m_fd = -1;
+    enum class State { Open, Closed, GivenUp } m_state = State::GivenUp;
+    std::string m_buf;
+};
+
+/// Replaces the file at `path` with `bytes` through a ReplacingFileSink.
+/// Throws IoError.
 void ReplaceFileContents(const std::string& path, std::string_view bytes, FileCalls& calls = FileCalls::System());
 
 /// Keeps the bytes of the file at `path` (links followed) under a new name

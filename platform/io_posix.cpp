@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>     // open, fcntl, O_RDONLY, posix_fadvise
+#include <fcntl.h>     // open, fcntl, O_RDONLY, posix_fadvise, AT_SYMLINK_FOLLOW
 #include <poll.h>      // poll, for files that may have no input yet
 #include <sys/stat.h>  // stat, fstat, fchmod
-#include <unistd.h>    // read, write, close, fsync, link, readlink, fchown
+#include <unistd.h>    // read, write, close, fsync, link, linkat, readlink, fchown
 
 namespace tovlin {
 
@@ -46,6 +46,12 @@ int FileCalls::Fsync(int fd) { return ::fsync(fd); }
 int FileCalls::Close(int fd) { return ::close(fd); }
 int FileCalls::Rename(const char* from, const char* to) { return std::rename(from, to); }
 int FileCalls::Link(const char* from, const char* to) { return ::link(from, to); }
+int FileCalls::LinkOpen(int fd, const char* to) {
+    // The open file's entry in /proc stands for the file itself; following
+    // it is how a file made without a name gets one (open(2), O_TMPFILE).
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
 
 std::string ResolveLinks(const std::string& path) {
     std::string current = path;
@@ -95,6 +101,16 @@ void MakeBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBL
 int WaitForInput(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms);
+}
+
+int WaitForOutput(int fd, int ms) {
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, ms);
+}
+
+bool CanLinkOpen(int fd) {
+    struct stat st {};
+    return ::lstat(("/proc/self/fd/" + std::to_string(fd)).c_str(), &st) == 0;
 }
 
 long ReadSome(int fd, char* buf, std::size_t size) { return ::read(fd, buf, size); }

@@ -20,11 +20,25 @@ inline constexpr int kOpenToWrite = O_WRONLY | O_CREAT | O_BINARY | O_NOINHERIT;
 inline constexpr int kOpenNewFile = O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_NOINHERIT;
 /// Path separators, the first one preferred.
 inline constexpr const char* kSeparators = "\\/";
+/// FileCalls::Open flags of kOpenToWrite that never wait for a reader;
+/// Windows has no FIFOs in the file system.
+inline constexpr int kOpenToWriteNoWait = kOpenToWrite;
 #else
 inline constexpr int kOpenToWrite = O_WRONLY | O_CREAT | O_CLOEXEC;
+// O_NONBLOCK: the open of a FIFO without a reader fails (ENXIO) instead of
+// waiting for one, and a full pipe gives EAGAIN instead of waiting.
+inline constexpr int kOpenToWriteNoWait = kOpenToWrite | O_NONBLOCK;
 // O_NOFOLLOW: a link planted under the new name is not followed.
 inline constexpr int kOpenNewFile = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 inline constexpr const char* kSeparators = "/";
+#endif
+
+#if defined(O_TMPFILE) && !defined(_WIN32)
+#define TOVLIN_HAVE_UNNAMED_FILES 1
+/// FileCalls::Open flags, given a folder: a new file in it without a name,
+/// which the system removes when it is closed, or the program dies, before
+/// LinkOpen names it. Without O_EXCL, which would forbid the naming.
+inline constexpr int kOpenUnnamedFile = O_TMPFILE | O_WRONLY | O_CLOEXEC;
 #endif
 
 /// What the file operations need to know of a file.
@@ -48,6 +62,12 @@ void MakeBlocking(int fd);
 /// Waits up to `ms` milliseconds for input: above 0 when a read would not
 /// wait (input, its end or a failure), 0 when none came, below 0 on failure.
 int WaitForInput(int fd, int ms);
+/// Waits up to `ms` milliseconds until a write would not wait: above 0 then
+/// (room, or a failure the write will tell), 0 when none came, below 0 on
+/// failure.
+int WaitForOutput(int fd, int ms);
+/// Whether LinkOpen can name the open file `fd`, made without a name.
+bool CanLinkOpen(int fd);
 /// As read(2).
 long ReadSome(int fd, char* buf, std::size_t size);
 int CloseFile(int fd);

@@ -115,6 +115,12 @@ int FileCalls::Link(const char* from, const char* to) {
     return FailWith(::GetLastError());
 }
 
+// Files are always made with a name here (kOpenUnnamedFile is Linux's).
+int FileCalls::LinkOpen(int /*fd*/, const char* /*to*/) {
+    errno = ENOSYS;
+    return -1;
+}
+
 // Symbolic links on Windows need a privilege to make and are rare in the
 // folders users keep their files in; a path is taken as it is written.
 std::string ResolveLinks(const std::string& path) { return path; }
@@ -138,6 +144,11 @@ int OpenToRead(const std::string& path, bool /*mayWait*/) {
 void MakeBlocking(int /*fd*/) {}
 
 int WaitForInput(int /*fd*/, int /*ms*/) { return 1; }
+
+// Writes are plain blocking writes here.
+int WaitForOutput(int /*fd*/, int /*ms*/) { return 1; }
+
+bool CanLinkOpen(int /*fd*/) { return false; }
 
 long ReadSome(int fd, char* buf, std::size_t size) {
     return ::_read(fd, buf, static_cast<unsigned>(size > INT_MAX ? INT_MAX : size));

@@ -1,5 +1,7 @@
 #include "platform/line_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tovlin {
@@ -31,6 +33,10 @@ bool LineReader::Refill() {
     return true;
 }
 
+void LineReader::ThrowLineTooLong() const {
+    throw IoError("a line longer than " + std::to_string(m_lineLimit) + " bytes", EFBIG);
+}
+
 bool LineReader::Next(std::string_view& line) {
     m_carry.clear();
     bool carrying = false;
@@ -40,6 +46,14 @@ bool LineReader::Next(std::string_view& line) {
             const char* start = base + m_begin;
             const std::size_t avail = m_end - m_begin;
             const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+            // The line so far with this part of it; a CR at its end may be
+            // the line end's.
+            const std::size_t part = lf ? static_cast<std::size_t>(lf - start) : avail;
+            const std::size_t length = m_carry.size() + part;
+            if (length > m_lineLimit) {
+                const bool endsInCr = part > 0 ? start[part - 1] == '\r' : m_carry.back() == '\r';
+                if (length - m_lineLimit > (endsInCr ? 1u : 0u)) ThrowLineTooLong();
+            }
             if (lf) {
                 const std::size_t len = static_cast<std::size_t>(lf - start);
                 m_position += len + 1;
@@ -53,6 +67,9 @@ bool LineReader::Next(std::string_view& line) {
                 }
                 return true;
             }
+            // Grown by doubling as append would, but never past the limit.
+            if (m_carry.capacity() < length)
+                m_carry.reserve(std::max(length, std::min(2 * m_carry.capacity(), m_lineLimit)));
             m_carry.append(start, avail);
             m_position += avail;
             m_begin = m_end;

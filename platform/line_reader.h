@@ -51,9 +51,16 @@ public:
     /// was not returned.
     bool Stopped() const { return m_stopped; }
 
+    /// The longest line Next may return: one that runs on past `bytes` makes
+    /// Next throw IoError (EFBIG) as soon as it does, before it takes more
+    /// memory. Unlimited unless set.
+    void SetLineLimit(std::size_t bytes) { m_lineLimit = bytes; }
+    std::size_t LineLimit() const { return m_lineLimit; }
+
 private:
     bool Refill();
     void Take(std::size_t n, std::string* skipped);
+    [[noreturn]] void ThrowLineTooLong() const;
 
     ByteSource& m_source;
     std::unique_ptr<char[]> m_buf;
@@ -64,6 +71,7 @@ private:
     bool m_stopped = false;
     RefillListener* m_listener = nullptr;
     std::string m_carry;  // a line that runs across buffer refills
+    std::size_t m_lineLimit = SIZE_MAX;
     std::uint64_t m_position = 0;
 };
 

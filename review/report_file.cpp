@@ -19,40 +19,24 @@ std::filesystem::path FsPath(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-/// Holds the whole report and puts it in place at Close, so that a save that
-/// fails half-way (a full disk, a failing close) leaves the old report whole.
-class ReplacingSink : public ByteSink {
-public:
-    ReplacingSink(std::string path, FileCalls& calls) : m_path(std::move(path)), m_calls(calls) {}
-    void Write(const char* data, std::size_t size) override { m_bytes.append(data, size); }
-    void Close() override {
-        ReplaceFileContents(m_path, m_bytes, m_calls);
-        m_bytes.clear();
-        m_bytes.shrink_to_fit();
-    }
-
-private:
-    std::string m_path;
-    FileCalls& m_calls;
-    std::string m_bytes;
-};
 }  // namespace
 
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path) { return OpenReportFile(path, FileCalls::System()); }
 
-std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls) {
+std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls, Waiting waiting) {
     std::error_code ec;
     const std::filesystem::path target = FsPath(path);
     const std::filesystem::file_status status = std::filesystem::status(target, ec);
     // A device or a pipe is written as it is: there is nothing to keep.
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return std::make_unique<FileSink>(path, calls);
-    // What would only fail at the end is refused now, before any work.
-    if (IsWriteProtected(path)) throw IoError("cannot write " + path, EACCES);
+        return std::make_unique<FileSink>(path, calls, waiting);
+    // A folder that does not exist is named in the message as the report's.
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     if (!std::filesystem::is_directory(folder, ec)) throw IoError("cannot create " + path, ENOENT);
-    return std::make_unique<ReplacingSink>(path, calls);
+    // The new report goes beside the old one and takes its place when whole;
+    // a write-protected file is refused now, before any work.
+    return std::make_unique<ReplacingFileSink>(path, calls);
 }
 
 void WriteReport(const ErrorStore& errors, std::size_t count, ByteSink& sink) {

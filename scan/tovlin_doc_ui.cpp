@@ -40,6 +40,7 @@ bool CTovlinDoc::LoadDictionary() {
     // Never waits: a FIFO or a device in the file's place must not keep the
     // window from coming up.
     const DictFileState state = ReadDictFile(m_strDictSource, m_dict, Waiting::Never);
+    m_dictAsRead = m_dict;
     // Only a file that the save replaces needs its bytes kept.
     m_bKeepOldDict = state == DictFileState::Partial && m_strDictSource == m_strDictPath;
     return state == DictFileState::Whole;
@@ -47,6 +48,14 @@ bool CTovlinDoc::LoadDictionary() {
 
 bool CTovlinDoc::SaveDictionary() {
     try {
+        // Another copy of the program may have written dict.dat since this
+        // one read it: then only this copy's own additions and removals go
+        // over what is there now, so that neither copy's changes are lost.
+        CStringDict now;
+        if (ReadDictFile(m_strDictPath, now, Waiting::Never) == DictFileState::Whole && !(now == m_dictAsRead)) {
+            m_dict = ApplyDictChanges(m_dictAsRead, m_dict, now);
+            m_bKeepOldDict = false;  // the file is whole now
+        }
         // What could not be read is not thrown away by the save: its bytes
         // stay beside the new file.
         if (m_bKeepOldDict) KeepCopyBeside(m_strDictPath);
@@ -55,6 +64,7 @@ bool CTovlinDoc::SaveDictionary() {
         if (m_bDictInDataFolder) MakeFoldersFor(m_strDictPath);
         // A write-protected file is refused; a failure leaves the old file whole.
         SaveDictFile(m_strDictPath, m_dict);
+        m_dictAsRead = m_dict;
         return true;
     } catch (const std::exception&) {
         AppMessageBox("Ошибка сохранения файла служебных данных!", MsgIcon::Error);

@@ -43,7 +43,10 @@ public:
     bool LoadDictionary();
     /// Writes m_dict to m_strDictPath; a failure leaves the old file as it was
     /// and is reported to the user. A file that LoadDictionary could not read
-    /// whole is first kept beside it (dict.dat.bak).
+    /// whole is first kept beside it (dict.dat.bak). When another copy of the
+    /// program has written the file since it was read, only the entries added
+    /// and removed here are applied to it (ApplyDictChanges), and m_dict
+    /// becomes what was written.
     bool SaveDictionary();
 
     /// Writes the dictionary if it was changed during the run, once: the
@@ -127,6 +130,9 @@ private:
     // dict.dat was there but not read whole; its bytes are kept before the
     // first save replaces it.
     bool m_bKeepOldDict = false;
+    // The dictionary as read or last written: what this copy of the program
+    // changed is told from it when another copy has written dict.dat since.
+    CStringDict m_dictAsRead;
     // Calls of PumpWaitingMessages, counted across scans for the whole run.
     int m_nPumpCalls = 0;
     // When the pump last asked the window system for messages, and last

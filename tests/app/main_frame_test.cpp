@@ -8,6 +8,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -22,6 +24,7 @@
 #include "app/about_dlg.h"
 #include "app/command_ids.h"
 #include "app/menu_bar_command.h"
+#include "app/tovlin_app.h"
 #include "dict/dict_file.h"
 #include "dict/dictionary_dlg_ui.h"
 #include "tests/support/test_text.h"
@@ -54,6 +57,17 @@ TEST_F(AppShell, CaptionIsTovlinAndStaysSoAfterNewDocument) {
     // The new-document command leaves the list as it is.
     EXPECT_EQ(view->GetItemCount(), 2);
     EXPECT_EQ(view->GetColumnCount(), 3);
+}
+
+// The export named on the command line is scanned once the window shows; an
+// empty argument names no file, and the window starts empty.
+TEST_F(AppShell, CommandLineArgument) {
+    EXPECT_EQ(ExportPathArgument(wxString()), wxString());
+    const wxString cwd = wxGetCwd();
+    const wxString separator = wxFileName::GetPathSeparator();
+    EXPECT_EQ(ExportPathArgument(wxASCII_STR("export.txt")), cwd + separator + wxASCII_STR("export.txt"));
+    const wxString absolute = cwd + separator + wxString::FromUTF8("Приказ.txt");
+    EXPECT_EQ(ExportPathArgument(absolute), absolute);
 }
 
 TEST_F(AppShell, MenusHoldTheirItemsInOrder) {

@@ -18,6 +18,7 @@
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/run_program.h"
 #include "tests/support/system_install.h"
 #include "tests/support/temp_dir.h"
@@ -161,6 +162,25 @@ TEST(Check, NoErrors) {
     }
 }
 
+// The exit status tells whether any error was found, however many.
+TEST(Check, ExitStatusByTheNumberOfErrors) {
+    TempDir dir;
+    const std::string faulty = test::Cp866("$5\r\nПриказ\r\n$18\r\n" + test::kTitleStartUtf8 + "\r\nО мерах\r\n" +
+                                           test::kTitleEnd + "\r\n$$\r\n");
+    const std::string sound = "$0\r\n1\r\n$$\r\n";
+    struct Case {
+        int errors;
+        int status;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{25, 1}}) {
+        std::string exportBytes = sound;
+        for (int i = 0; i < c.errors; ++i) exportBytes += "$0\r\n" + std::to_string(i) + "\r\n" + faulty;
+        const Result r = Check({"--dict", kDict, dir.Write("export.txt", exportBytes)});
+        EXPECT_EQ(r.status, c.status) << c.errors << " errors";
+        EXPECT_EQ(r.err, "Найдено " + std::to_string(c.errors) + " ошибок типа 1.5\n") << c.errors << " errors";
+    }
+}
+
 TEST(Check, UnreadableInputs) {
     TempDir dir;
     const std::string missing = dir.File("нет такого файла.txt");
@@ -300,6 +320,33 @@ TEST(Check, ReportThatFailsPartWay) {
     }
 }
 
+// A report file that fails part-way (a full disk, a failing share) leaves
+// the older report whole, as the window's Save does: the new one is written
+// beside it and takes its place only when whole.
+TEST(Check, ReportFileThatFailsPartWayKeepsTheOlderReport) {
+    const std::string faulty = test::Cp866("\r\n$5\r\nПриказ\r\n$18\r\n" + test::kTitleStartUtf8 + "\r\nО мерах\r\n" +
+                                           test::kTitleEnd + "\r\n$$\r\n");
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "$0\r\n" + std::to_string(i) + faulty;
+    using Fault = test::FaultyCalls::Fault;
+    for (const Fault fault :
+         {Fault::FullDisk, Fault::NoProgress, Fault::FailingFsync, Fault::FailingClose, Fault::FailingRename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        TempDir dir;
+        const std::string exportPath = dir.Write("many.txt", many);
+        const std::string report = dir.Write("report.txt", "the older report");
+        test::FaultyCalls calls(fault);
+        CheckIo io;
+        io.files = &calls;
+        const Result r = CheckWith({"--dict", kDict, "--report", report, exportPath}, io);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "Ошибка сохранения отчета " + report + "\n");
+        EXPECT_EQ(ReadFileBytes(report), "the older report");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2)
+            << "a new file was left behind";
+    }
+}
+
 #ifndef _WIN32
 // /dev/full is Linux's.
 TEST(Check, ReportOnAFullDisk) {
@@ -353,20 +400,28 @@ private:
     std::size_t m_pos = 0;
 };
 
-// The export opens, then a read fails: no all-clear, and the lines found
-// before the failure stay in the report.
+// The export opens, then a read fails: no all-clear, and no report of part
+// of the export takes an older report's place, as the window's Save keeps
+// the old report when it fails. Without an older report there is none.
 TEST(Check, ExportThatFailsOnReadAfterItOpened) {
-    TempDir dir;
     const std::string sample = ReadFileBytes(kSample);
-    const std::string report = dir.File("report.txt");
-    for (const std::size_t good : {std::size_t{0}, sample.size() / 2, sample.size()}) {
-        CheckIo io;
-        io.openExport = [&](const std::string&) { return std::make_unique<FailingSource>(sample, good); };
-        const Result r = CheckWith({"--dict", kDict, "--report", report, kSample}, io);
-        EXPECT_EQ(r.status, 2) << good;
-        EXPECT_EQ(r.err, "Ошибка чтения файла " + kSample + ".\n") << good;
-        const std::string written = ReadFileBytes(report);
-        EXPECT_EQ(kGoldenReport.compare(0, written.size(), written), 0) << good << ": " << written;
+    for (const bool hadReport : {true, false}) {
+        TempDir dir;
+        const std::string report = hadReport ? dir.Write("report.txt", "the older report") : dir.File("new.txt");
+        for (const std::size_t good : {std::size_t{0}, sample.size() / 2, sample.size()}) {
+            CheckIo io;
+            io.openExport = [&](const std::string&) { return std::make_unique<FailingSource>(sample, good); };
+            const Result r = CheckWith({"--dict", kDict, "--report", report, kSample}, io);
+            EXPECT_EQ(r.status, 2) << good;
+            EXPECT_EQ(r.err, "Ошибка чтения файла " + kSample + ".\n") << good;
+            if (hadReport) {
+                EXPECT_EQ(ReadFileBytes(report), "the older report") << good;
+            } else {
+                EXPECT_FALSE(std::filesystem::exists(report)) << good;
+            }
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), hadReport ? 1 : 0)
+                << good << ": a new file was left behind";
+        }
     }
 }
 

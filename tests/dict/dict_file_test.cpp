@@ -279,6 +279,45 @@ TEST(DictFile, CountlessEmptyEntriesTakeBoundedMemory) {
     EXPECT_LE(heap.PeakGrowth(), 4 * size + (17u << 20));
 }
 
+// What one copy of the program changed, carried over to what another has
+// written since: additions and removals of both stay.
+TEST(DictFile, ApplyDictChanges) {
+    /// Entries as stored: no trimming, no casing, repeats kept.
+    auto stored = [](std::initializer_list<const char*> entries) {
+        CStringDict dict;
+        for (const char* e : entries) dict.AppendAsStored(e);
+        return dict;
+    };
+    struct Case {
+        const char* name;
+        CStringDict asRead, mine, now;
+        std::vector<std::string> result;
+    };
+    const Case cases[] = {
+        {"nothing changed anywhere", stored({"A", "B"}), stored({"A", "B"}), stored({"A", "B"}), {"A", "B"}},
+        {"only the other changed", stored({"A", "B"}), stored({"A", "B"}), stored({"B", "C"}), {"B", "C"}},
+        {"both added", stored({"A"}), stored({"A", "M"}), stored({"A", "N"}), {"A", "N", "M"}},
+        {"both added the same", stored({"A"}), stored({"A", "M"}), stored({"A", "M"}), {"A", "M"}},
+        {"mine removed, the other added", stored({"A", "B"}), stored({"B"}), stored({"A", "B", "N"}), {"B", "N"}},
+        {"both removed", stored({"A", "B", "C"}), stored({"B", "C"}), stored({"A", "B"}), {"B"}},
+        {"mine sorted: the order of now stays",
+         stored({"B", "A"}),
+         stored({"A", "B", "M"}),
+         stored({"B", "A", "N"}),
+         {"B", "A", "N", "M"}},
+        {"the other removed what mine kept", stored({"A", "B"}), stored({"A", "B", "M"}), stored({"B"}), {"B", "M"}},
+        {"mine cleared", stored({"A", "B"}), stored({}), stored({"A", "B", "N"}), {"N"}},
+        {"entries as stored",
+         stored({"a ", "a ", "B"}),
+         stored({"a ", "a ", "B", "x"}),
+         stored({"a ", "a ", "B"}),
+         {"a ", "a ", "B", "x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApplyDictChanges(c.asRead, c.mine, c.now).Entries(), c.result) << c.name;
+    }
+}
+
 TEST(DictFile, SaveReplacesTheWholeFile) {
     TempDir dir;
     const std::string path = dir.Write("dict.dat", std::string(1000, 'x'));

@@ -128,6 +128,42 @@ TEST(DictImport, DistinctLinesTakeBoundedMemory) {
     EXPECT_THROW(ReadImportLines(source, ImportEncoding::Windows, 256 * 1024, 0), IoError);
 }
 
+/// An input without end and without a line end, of no size known up front,
+/// as /dev/zero or an endless pipe gives. It refuses to go on far past any
+/// bound a reader could have, so that a reader without one fails the test
+/// instead of taking the machine's memory.
+class EndlessSource : public ByteSource {
+public:
+    explicit EndlessSource(char byte) : m_byte(byte) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        if (delivered > kGiveUpAt) throw std::logic_error("read on past any bound");
+        std::fill_n(buf, size, m_byte);
+        delivered += size;
+        return size;
+    }
+    static constexpr std::uint64_t kGiveUpAt = 256u << 20;
+    std::uint64_t delivered = 0;
+
+private:
+    char m_byte;
+};
+
+// One endless line is refused while it is read, before the memory it takes
+// grows past what a source of no known size may take.
+TEST(DictImport, AnEndlessLineIsRefusedWhileItIsRead) {
+    for (const char byte : {'\0', 'A', ' '}) {
+        SCOPED_TRACE(static_cast<int>(byte));
+        EndlessSource source(byte);
+        test::HeapProbe heap;
+        EXPECT_THROW(ReadImportLines(source, ImportEncoding::Dos), IoError);
+        EXPECT_LE(heap.PeakGrowth(), kImportMemoryAnyFile);
+    }
+    // A line as long as a file of known size is no reason to refuse it.
+    const std::string longLine(20u << 20, 'A');
+    MemorySource file(longLine);
+    EXPECT_EQ(ReadImportLines(file, ImportEncoding::Windows).Count(), 1u);
+}
+
 TEST(DictImport, UnreadableFileThrows) {
     TempDir dir;
     EXPECT_THROW(ReadImportFile(dir.File("missing.txt"), ImportEncoding::Dos), IoError);

@@ -3,9 +3,12 @@
 // answered through wxTEST_DIALOG.
 #include "tests/support/main_window_test.h"
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -16,6 +19,7 @@
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "app/command_ids.h"
 #include "controls/list_cells.h"
@@ -23,6 +27,7 @@
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/dict_file.h"
 #include "dict/dictionary_dlg_ui.h"
+#include "dict/import_progress_ui.h"
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/io.h"
@@ -421,7 +426,7 @@ TEST_F(DictionaryDialog, CancellingTheFileDialogChangesNothing) {
 
 TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
     Open(DictOf({"УКАЗ"}));
-    dlg->m_readImport = [](const std::string&, ImportEncoding encoding) {
+    dlg->m_readImport = [](const std::string&, ImportEncoding encoding, ImportProgress*) {
         FailingSource source(Cp866("Приказ\r\nРешение\r\nАкт\r\n"), 5);
         return ReadImportLines(source, encoding);
     };
@@ -433,6 +438,86 @@ TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
     ExpectShows({"УКАЗ"});
     EXPECT_EQ(user->Selected(), std::vector<long>{0}) << "the list was not refilled";
     EXPECT_FALSE(dlg->m_bModified);
+}
+
+/// Kinds given a little at a time, each read taking a while, as from a slow
+/// disk; `onRead` runs before each read.
+class SlowSource : public ByteSource {
+public:
+    SlowSource(std::string data, std::function<void()> onRead) : m_data(std::move(data)), m_onRead(std::move(onRead)) {}
+    std::size_t Read(char* buf, std::size_t size) override {
+        m_onRead();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::size_t n = std::min(size, m_data.size() - m_pos);
+        std::copy_n(m_data.data() + m_pos, n, buf);
+        m_pos += n;
+        return n;
+    }
+    std::uint64_t Length() const override { return m_data.size(); }
+
+private:
+    std::string m_data;
+    std::function<void()> m_onRead;
+    std::size_t m_pos = 0;
+};
+
+/// The progress window of an import, when one is up.
+wxDialog* ImportProgressWindow(const wxDialog* besides) {
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(w);
+        if (dialog && dialog != besides && dialog->IsShown() && dialog->FindWindow(CImportProgress::kIdCancel))
+            return dialog;
+    }
+    return nullptr;
+}
+
+// An import that takes more than a moment shows how far it has come, keeps
+// the dictionary dialog from taking input meanwhile, and stops at a press on
+// "Отменить", adding nothing.
+TEST_F(DictionaryDialog, ALongImportShowsItsProgressAndCanBeCancelled) {
+    Open(DictOf({"УКАЗ"}));
+    std::string kinds;
+    for (int i = 0; kinds.size() < (2u << 20); ++i) kinds += "Вид " + std::to_string(i) + "\r\n";
+    kinds = Cp866(kinds);
+    std::size_t reads = 0;
+    bool clicked = false;
+    std::string caption, step, button;
+    bool dialogTookInput = true;
+    dlg->m_readImport = [&](const std::string&, ImportEncoding encoding, ImportProgress* progress) {
+        SlowSource source(kinds, [&] {
+            ++reads;
+            wxDialog* window = ImportProgressWindow(dlg);
+            if (!window || clicked) return;
+            // What the user sees, then a click on the button.
+            caption = window->GetTitle().utf8_string();
+            for (wxWindow* child : window->GetChildren()) {
+                if (auto* text = dynamic_cast<wxStaticText*>(child)) step = text->GetLabel().utf8_string();
+            }
+            auto* cancel = wxStaticCast(window->FindWindow(CImportProgress::kIdCancel), wxButton);
+            button = cancel->GetLabel().utf8_string();
+            dialogTookInput = dlg->IsEnabled();
+            wxUIActionSimulator sim;
+            sim.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+            sim.MouseClick();
+            clicked = true;
+        });
+        return ReadImportLines(source, encoding, 1024, kImportMemoryAnyFile, progress);
+    };
+    user->Select({0});
+    user->Import(files.Write("kinds.txt", "ignored"), 0);
+    ASSERT_TRUE(clicked) << "no progress window came";
+    EXPECT_EQ(caption, "Tovlin");
+    EXPECT_EQ(step, "Чтение файла...");
+    EXPECT_EQ(button, "Отменить");
+    EXPECT_FALSE(dialogTookInput);
+    EXPECT_LT(reads, kinds.size() / 1024) << "the file was read to its end";
+    // Stopped: no message, nothing added, the list as it was.
+    EXPECT_TRUE(messages.messages.empty());
+    ExpectShows({"УКАЗ"});
+    EXPECT_EQ(user->Selected(), std::vector<long>{0}) << "the list was refilled";
+    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_EQ(ImportProgressWindow(dlg), nullptr);
+    EXPECT_TRUE(dlg->IsEnabled());
 }
 
 TEST_F(DictionaryDialog, FilesThatCannotBeReadGiveOneMessage) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>     // open
@@ -12,7 +14,8 @@
 #ifdef _WIN32
 #include <io.h>  // chmod
 #else
-#include <unistd.h>  // write, close
+#include <signal.h>  // kill, SIGKILL
+#include <unistd.h>  // write, close, getpid
 #endif
 
 #include "tests/support/fault_injection.h"
@@ -346,15 +349,117 @@ TEST(Io, ReplaceNeverWritesThroughAPlantedName) {
     const std::string victim = dir.Write("victim", "untouched");
     const std::string path = dir.Write("dict.dat", "old");
     fs::create_symlink(victim, path + ".tmp");
-    FaultyCalls calls;
-    ReplaceFileContents(path, "new", calls);
-    EXPECT_EQ(ReadFileBytes(path), "new");
-    EXPECT_FALSE(fs::is_symlink(path));
-    EXPECT_EQ(ReadFileBytes(victim), "untouched");
-    ASSERT_FALSE(calls.log.empty());
-    const std::string temp = calls.log.front().substr(5);  // "open NAME"
-    EXPECT_NE(temp, path + ".tmp");
-    EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp << ": not in the same folder";
+    for (const Fault fault : {Fault::None, Fault::NoUnnamedFiles}) {
+        FaultyCalls calls(fault);
+        ReplaceFileContents(path, "new", calls);
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(ReadFileBytes(victim), "untouched");
+        const auto rename = std::find_if(calls.log.begin(), calls.log.end(),
+                                         [](const std::string& call) { return call.rfind("rename ", 0) == 0; });
+        ASSERT_NE(rename, calls.log.end());
+        const std::string temp = rename->substr(7, rename->find(' ', 7) - 7);  // "rename FROM TO"
+        EXPECT_NE(temp, path + ".tmp");
+        EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp << ": not in the same folder";
+    }
+}
+
+/// Plants a file or a link at the name under which the save is about to
+/// create or name its new file, just before the save does.
+class PlantingCalls : public FaultyCalls {
+public:
+    PlantingCalls(Fault fault, std::string prefix, std::function<void(const std::string&)> plant)
+        : FaultyCalls(fault), m_prefix(std::move(prefix)), m_plant(std::move(plant)) {}
+    int Open(const char* path, int flags, unsigned mode) override {
+        PlantAt(path);
+        return FaultyCalls::Open(path, flags, mode);
+    }
+    int LinkOpen(int fd, const char* to) override {
+        PlantAt(to);
+        return FaultyCalls::LinkOpen(fd, to);
+    }
+    std::string planted;
+
+private:
+    void PlantAt(const std::string& name) {
+        if (!planted.empty() || name.rfind(m_prefix, 0) != 0) return;
+        m_plant(name);
+        planted = name;
+    }
+    std::string m_prefix;
+    std::function<void(const std::string&)> m_plant;
+};
+
+// Whatever comes to stand at the new file's name between the choice of the
+// name and its use (another program's file, a link an attacker planted) is
+// left as it is: the new file is made only under a name that is free.
+TEST(Io, ReplaceLeavesAFilePlantedAtItsNewNameAlone) {
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool link;
+    };
+    const Case cases[] = {
+        {"link, file made without a name", Fault::None, true},
+        {"file, file made without a name", Fault::None, false},
+        {"link, file made under a name", Fault::NoUnnamedFiles, true},
+        {"file, file made under a name", Fault::NoUnnamedFiles, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string victim = dir.Write("victim", "untouched");
+        const std::string path = dir.Write("dict.dat", "old");
+        PlantingCalls calls(c.fault, path + ".", [&](const std::string& name) {
+            if (c.link) {
+                fs::create_symlink(victim, name);
+            } else {
+                std::ofstream(name, std::ios::binary) << "planted";
+            }
+        });
+        ReplaceFileContents(path, "new", calls);
+        ASSERT_FALSE(calls.planted.empty()) << "nothing was planted";
+        EXPECT_EQ(ReadFileBytes(path), "new");
+        EXPECT_EQ(ReadFileBytes(victim), "untouched");
+        if (c.link) {
+            EXPECT_TRUE(fs::is_symlink(calls.planted));
+        } else {
+            EXPECT_EQ(ReadFileBytes(calls.planted), "planted");
+        }
+        EXPECT_EQ(FilesIn(dir).size(), 3u) << "dict.dat, the victim and the planted name only";
+    }
+}
+#endif
+
+#ifndef _WIN32
+// Killing a process is POSIX; O_TMPFILE is Linux's.
+// A save killed half-way (a crash, kill -9) leaves the old file whole and no
+// new file beside it: the new file has no name until it is complete.
+TEST(Io, ASaveKilledHalfWayLeavesNothingBehind) {
+    /// Writes half of what it is given, then dies.
+    class DyingCalls : public FileCalls {
+    public:
+        long Write(int fd, const char* data, std::size_t size) override {
+            (void)FileCalls::Write(fd, data, size / 2);
+            ::kill(::getpid(), SIGKILL);
+            return -1;
+        }
+    };
+    for (const bool oldFile : {true, false}) {
+        SCOPED_TRACE(oldFile ? "replacing a file" : "a new file");
+        TempDir dir;
+        const std::string path = oldFile ? dir.Write("dict.dat", "old") : dir.File("dict.dat");
+        const int code = ExitCodeWithin(30, [&] {
+            DyingCalls calls;
+            ReplaceFileContents(path, std::string(1 << 20, 'n'), calls);
+            return 0;
+        });
+        EXPECT_EQ(code, -1);
+        EXPECT_EQ(FilesIn(dir), oldFile ? std::vector<std::string>{"dict.dat"} : std::vector<std::string>{});
+        if (oldFile) {
+            EXPECT_EQ(ReadFileBytes(path), "old");
+        }
+    }
 }
 #endif
 
@@ -363,23 +468,41 @@ TEST(Io, ReplaceNeverWritesThroughAPlantedName) {
 TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
     TempDir dir;
     const std::string path = dir.Write("dict.dat", "old");
-    FaultyCalls calls;
-    ReplaceFileContents(path, "new", calls);
-    const std::string temp = calls.log.front().substr(5);
     const std::string folder = dir.Path().string();
-#ifdef _WIN32
-    // The rename itself is written through (MOVEFILE_WRITE_THROUGH).
-    (void)folder;
-    const std::vector<std::string> expected = {
-        "open " + temp, "write " + temp, "fsync " + temp, "close " + temp, "rename " + temp + " " + path,
-    };
-#else
-    const std::vector<std::string> expected = {
-        "open " + temp,   "write " + temp,   "fsync " + temp,   "close " + temp, "rename " + temp + " " + path,
-        "open " + folder, "fsync " + folder, "close " + folder,
-    };
+    for (const Fault fault : {Fault::None, Fault::NoUnnamedFiles}) {
+        FaultyCalls calls(fault);
+        ReplaceFileContents(path, "new", calls);
+        ASSERT_GE(calls.log.size(), 2u);
+        std::vector<std::string> expected;
+        const bool unnamed = calls.log.front() == "open " + folder && fault == Fault::None;
+        if (unnamed) {
+            // Made without a name in the folder (Linux), named once whole and
+            // on disk: "name FOLDER TEMP".
+            ASSERT_EQ(calls.log.size(), 9u) << ::testing::PrintToString(calls.log);
+            const std::string temp = calls.log[3].substr(6 + folder.size());
+            EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp;
+            expected = {"open " + folder,  "write " + folder,
+                        "fsync " + folder, "name " + folder + " " + temp,
+                        "close " + folder, "rename " + temp + " " + path,
+                        "open " + folder,  "fsync " + folder,
+                        "close " + folder};
+        } else {
+            // Made under a fresh name, after the refused try without one
+            // where the system has that.
+            if (calls.log.front() == "open " + folder) expected.push_back(calls.log.front());
+            const std::string temp = calls.log[expected.size()].substr(5);
+            for (const std::string& call :
+                 {"open " + temp, "write " + temp, "fsync " + temp, "close " + temp, "rename " + temp + " " + path})
+                expected.push_back(call);
+#ifndef _WIN32
+            // On Windows the rename itself is written through
+            // (MOVEFILE_WRITE_THROUGH).
+            for (const std::string& call : {"open " + folder, "fsync " + folder, "close " + folder})
+                expected.push_back(call);
 #endif
-    EXPECT_EQ(calls.log, expected);
+        }
+        EXPECT_EQ(calls.log, expected);
+    }
 }
 
 TEST(Io, FailedReplaceLeavesTheOldFileWhole) {

@@ -97,6 +97,44 @@ TEST(LineReader, LineMuchLongerThanTheBuffer) {
     EXPECT_EQ(lines[2], "y");
 }
 
+// A line longer than the limit fails as soon as it runs past it, at every
+// buffer size; lines up to the limit, their CR LF aside, come back whole.
+TEST(LineReader, LineLimit) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t linesBeforeFailure;  // SIZE_MAX: no failure
+    };
+    const std::string eight(8, 'x');
+    const Case cases[] = {
+        {"lines at the limit", eight + "\n" + eight + "\r\n" + eight, SIZE_MAX},
+        {"one byte over", "ab\n" + eight + "x\nc\n", 1},
+        {"over without a line end", eight + "\n" + eight + "xx", 1},
+        {"a lone CR counts", eight + "\r" + "x\n", 0},
+        {"endless", std::string(100000, 'x'), 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t buffer : {std::size_t{1}, std::size_t{3}, std::size_t{9}, LineReader::kDefaultBuffer}) {
+            SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer));
+            MemorySource source(c.input);
+            LineReader reader(source, buffer);
+            reader.SetLineLimit(8);
+            std::size_t lines = 0;
+            std::string_view line;
+            try {
+                while (reader.Next(line)) {
+                    EXPECT_LE(line.size(), 8u);
+                    ++lines;
+                }
+                EXPECT_EQ(c.linesBeforeFailure, SIZE_MAX) << "no failure after " << lines << " lines";
+            } catch (const IoError& e) {
+                EXPECT_EQ(lines, c.linesBeforeFailure) << e.what();
+                EXPECT_LE(reader.Position(), c.input.size());
+            }
+        }
+    }
+}
+
 TEST(LineReader, HundredMegabyteLineComesBackWhole) {
     const std::size_t size = 100u << 20;
     std::string input(size, 'x');

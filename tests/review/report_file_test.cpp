@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // read, close
+#endif
 
 #include "platform/io.h"
 #include "review/error_store.h"
@@ -144,6 +152,75 @@ TEST(ReportFile, FaultsOfTheFileSystemEndTheReport) {
             IoError);
     }
 }
+
+#ifndef _WIN32
+// FIFOs exist on POSIX only.
+// The window saves on its only thread: a FIFO that no one reads must fail
+// the save at once rather than hold the window until a reader comes.
+TEST(ReportFile, AFifoWithoutAReaderFailsAtOnce) {
+    TempDir dir;
+    const std::string fifo = dir.File("report.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int code = test::ExitCodeWithin(20, [&] {
+        try {
+            OpenReportFile(fifo);
+            return 1;
+        } catch (const IoError&) {
+            return 0;
+        }
+    });
+    EXPECT_EQ(code, 0) << (code == -1 ? "the open waited for a reader" : "the open succeeded");
+}
+
+// A FIFO that is being read gets the whole report, written straight into it.
+TEST(ReportFile, AFifoWithAReaderGetsTheReport) {
+    TempDir dir;
+    const std::string fifo = dir.File("report.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ErrorStore errors;
+    for (int i = 0; i < 20000; ++i) errors.Add(i, {"kind"}, {}, {});  // more than a pipe holds
+    StringSink expected;
+    WriteReport(errors, expected);
+    std::string got;
+    std::atomic<bool> reading{false};
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        reading = true;
+        char buf[4096];
+        for (;;) {
+            const long n = ::read(fd, buf, sizeof buf);
+            if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+            if (n == 0 && !got.empty()) break;  // the writer has gone
+            if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ::close(fd);
+    });
+    ASSERT_TRUE(test::AwaitFlag(reading));
+    auto sink = OpenReportFile(fifo);
+    WriteReport(errors, *sink);
+    sink->Close();
+    reader.join();
+    EXPECT_EQ(got.size(), expected.Data().size());
+    EXPECT_TRUE(got == expected.Data());
+
+    // A reader that has the FIFO open but stops reading fails the save in
+    // bounded time, as a full disk would.
+    const int idle = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(idle, 0);
+    const int code = test::ExitCodeWithin(60, [&] {
+        try {
+            auto stuck = OpenReportFile(fifo);
+            WriteReport(errors, *stuck);
+            stuck->Close();
+            return 1;
+        } catch (const IoError&) {
+            return 0;
+        }
+    });
+    ::close(idle);
+    EXPECT_EQ(code, 0) << (code == -1 ? "the save waited for the reader" : "the save succeeded");
+}
+#endif
 
 }  // namespace
 }  // namespace tovlin

@@ -8,6 +8,11 @@
 #include <fstream>
 #include <string>
 
+#ifndef _WIN32
+#include <sys/stat.h>  // mkfifo
+#include <unistd.h>    // alarm
+#endif
+
 #include <wx/filedlg.h>
 
 #include "bench/synthetic_export.h"
@@ -202,7 +207,15 @@ TEST_F(ReportSave, EachFailureShowsOneMessageKeepsThePathAndTheNextSaveTriesAgai
         {"full disk", dir.File("full.txt"), Fault::FullDisk},
         {"writes that make no progress", dir.File("stuck.txt"), Fault::NoProgress},
         {"failing close", dir.File("close.txt"), Fault::FailingClose},
+#ifndef _WIN32
+        // Opened without waiting for a reader, which might never come.
+        {"FIFO without a reader", dir.File("fifo.txt"), Fault::None},
+#endif
     };
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo(dir.File("fifo.txt").c_str(), 0600), 0);
+    ::alarm(60);  // a Save that waits ends the test program here
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FaultyCalls calls(c.fault);
@@ -213,6 +226,9 @@ TEST_F(ReportSave, EachFailureShowsOneMessageKeepsThePathAndTheNextSaveTriesAgai
         EXPECT_EQ(view->GetReportPath().utf8_string(), c.path);
         EXPECT_EQ(view->GetItemCount(), 3000);
     }
+#ifndef _WIN32
+    ::alarm(0);
+#endif
     EXPECT_EQ(ReadFileBytes(readOnly), "keep");
 
     // Once the folder exists, the same Save succeeds.

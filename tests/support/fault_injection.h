@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>  // O_TMPFILE
+
 #ifndef _WIN32
 #include <sys/wait.h>  // waitpid
 #include <unistd.h>    // fork, alarm, _exit
@@ -40,23 +42,32 @@ private:
 
 /// The system's own calls, except for the one fault asked for. Writes down
 /// every call as "open NAME", "write NAME", "fsync NAME", "close NAME",
-/// "rename FROM TO", "link FROM TO", with the names the files were opened by.
+/// "rename FROM TO", "link FROM TO", "name NAME TO", with the names the files
+/// were opened by (a file made without a name: by its folder's).
 class FaultyCalls : public FileCalls {
 public:
     enum class Fault {
         None,
-        ShortWrites,    ///< every write takes at most 3 bytes
-        FullDisk,       ///< the first write takes 5 bytes, then ENOSPC
-        NoProgress,     ///< writes take nothing and report no error
-        FailingFsync,   ///< EIO
-        FailingClose,   ///< EIO, as an NFS share reports a lost write at close
-        FailingRename,  ///< EXDEV
-        NoLinks,        ///< EPERM, as on a file system without hard links
+        ShortWrites,     ///< every write takes at most 3 bytes
+        FullDisk,        ///< the first write takes 5 bytes, then ENOSPC
+        NoProgress,      ///< writes take nothing and report no error
+        FailingFsync,    ///< EIO
+        FailingClose,    ///< EIO, as an NFS share reports a lost write at close
+        FailingRename,   ///< EXDEV
+        NoLinks,         ///< EPERM, as on a file system without hard links
+        NoUnnamedFiles,  ///< EOPNOTSUPP for a file without a name (O_TMPFILE),
+                         ///< as on a file system or system without them
     };
 
     explicit FaultyCalls(Fault fault = Fault::None) : fault(fault) {}
 
     int Open(const char* path, int flags, unsigned mode) override {
+#ifdef O_TMPFILE
+        if (fault == Fault::NoUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+            log.push_back("open " + std::string(path));
+            return Failed(EOPNOTSUPP);
+        }
+#endif
         const int fd = FileCalls::Open(path, flags, mode);
         log.push_back("open " + std::string(path));
         if (fd >= 0) names[fd] = path;
@@ -94,6 +105,10 @@ public:
         log.push_back("link " + std::string(from) + " " + to);
         if (fault == Fault::NoLinks) return Failed(EPERM);
         return FileCalls::Link(from, to);
+    }
+    int LinkOpen(int fd, const char* to) override {
+        log.push_back("name " + names[fd] + " " + to);
+        return FileCalls::LinkOpen(fd, to);
     }
 
     Fault fault;
