@@ -22,6 +22,7 @@
 #include "review/error_store.h"
 #include "review/report.h"
 #include "review/report_file.h"
+#include "tests/support/memory_scratch.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ private:
 void WriteAsReportFile(std::string_view in) {
     const auto writeLimit = 1 + Take<std::uint16_t>(in) % 70000u;
     const int failAt = Take<std::uint8_t>(in) % 64 - 1;  // -1: nothing fails
-    tovlin::ErrorStore errors;
+    tovlin::ErrorStore errors{tovlin::test::MemoryScratchFactory()};
     std::string expected;
     while (!in.empty()) {
         const auto number = Take<std::int32_t>(in);
@@ -115,7 +116,7 @@ void WriteAsReportFile(std::string_view in) {
         const std::string kind(in.substr(0, length));
         in.remove_prefix(length);
         tovlin::AppendReportLine(expected, errors.size(), number, tovlin::ErrorText(kind));
-        errors.Add(number, {kind}, {}, {});
+        errors.Add(number, tovlin::Lines{kind}, {}, {});
     }
 
     // A name in the current folder that no file has: everything after the
@@ -125,7 +126,7 @@ void WriteAsReportFile(std::string_view in) {
     bool written = false;
     try {
         auto sink = tovlin::OpenReportFile(path, calls);
-        tovlin::WriteReport(errors, *sink);
+        tovlin::WriteReport(errors, errors.size(), *sink);
         sink->Close();
         written = true;
     } catch (const tovlin::IoError&) {}

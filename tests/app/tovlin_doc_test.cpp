@@ -382,19 +382,26 @@ TEST_F(AppDoc, AFifoAsDictionaryDoesNotHoldUpStartUp) {
 // what the other has written since it read dict.dat, so neither copy's
 // additions or removals are lost.
 TEST_F(AppDoc, TwoCopiesKeepEachOthersChanges) {
+    // The window writes dict.dat when it closes.
+    auto close = [](std::unique_ptr<CTovlinDoc>& doc) {
+        doc->SaveModified();
+        doc.reset();
+    };
     WriteFile(path, DictBytes({"Письмо", "Приказ", "Указ"}));
     auto first = std::make_unique<CTovlinDoc>(path);
     auto second = std::make_unique<CTovlinDoc>(path);
-    first->m_dict.Add(Cp1251("Закон"));
-    first->m_dict.RemoveAt(0);  // ПИСЬМО
-    first->m_bDictChanged = true;
-    second->m_dict.Add(Cp1251("Акт"));
-    second->m_dict.RemoveAt(2);  // УКАЗ
-    second->m_dict.Sort();
-    second->m_bDictChanged = true;
-    first.reset();
+    ChangeDictionary(*first, [](CStringDict& dict) {
+        dict.Add(Cp1251("Закон"));
+        dict.RemoveAt(0);  // ПИСЬМО
+    });
+    ChangeDictionary(*second, [](CStringDict& dict) {
+        dict.Add(Cp1251("Акт"));
+        dict.RemoveAt(2);  // УКАЗ
+        dict.Sort();
+    });
+    close(first);
     EXPECT_EQ(ReadDict(path), Cp1251Lines({"ПРИКАЗ", "УКАЗ", "ЗАКОН"}));
-    second.reset();
+    close(second);
     EXPECT_EQ(ReadDict(path), Cp1251Lines({"ПРИКАЗ", "ЗАКОН", "АКТ"}));
 
     // A third copy that read the file before both and changed nothing of what
@@ -402,22 +409,20 @@ TEST_F(AppDoc, TwoCopiesKeepEachOthersChanges) {
     WriteFile(path, DictBytes({"Приказ"}));
     auto third = std::make_unique<CTovlinDoc>(path);
     auto fourth = std::make_unique<CTovlinDoc>(path);
-    fourth->m_dict.Add(Cp1251("Письмо"));
-    fourth->m_bDictChanged = true;
-    fourth.reset();
-    third->m_dict.RemoveAll();
-    third->m_bDictChanged = true;
-    third.reset();
+    ChangeDictionary(*fourth, [](CStringDict& dict) { dict.Add(Cp1251("Письмо")); });
+    close(fourth);
+    ChangeDictionary(*third, [](CStringDict& dict) { dict.RemoveAll(); });
+    close(third);
     EXPECT_EQ(ReadDict(path), Cp1251Lines({"ПИСЬМО"}));
 
     // A copy alone writes its whole list, in its own order, as before.
     WriteFile(path, DictBytes({"Указ", "Акт"}));
-    {
-        CTovlinDoc alone(path);
-        alone.m_dict.Add(Cp1251("Закон"));
-        alone.m_dict.Sort();
-        alone.m_bDictChanged = true;
-    }
+    auto alone = std::make_unique<CTovlinDoc>(path);
+    ChangeDictionary(*alone, [](CStringDict& dict) {
+        dict.Add(Cp1251("Закон"));
+        dict.Sort();
+    });
+    close(alone);
     EXPECT_EQ(ReadDict(path), Cp1251Lines({"АКТ", "ЗАКОН", "УКАЗ"}));
     EXPECT_TRUE(recorder.messages.empty());
 }

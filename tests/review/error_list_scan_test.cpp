@@ -36,6 +36,7 @@ std::string Faulty(int number, std::size_t padding = 0) {
     return r + "$$\r\n";
 }
 
+#ifdef __linux__
 /// Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:
@@ -56,6 +57,7 @@ private:
     const char* m_name;
     std::optional<std::string> m_old;
 };
+#endif
 
 class ErrorListScan : public MainWindowTest {
 protected:
@@ -132,19 +134,16 @@ TEST_F(ErrorListScan, TheRecordsLeaveNoFileInTheTemporaryFolder) {
 }
 #endif
 
+#ifdef __linux__
 /// A temporary folder of 2 MB, where the system lets us make one (root on
-/// Linux); nullopt elsewhere.
+/// Linux).
 class SmallTmpfs {
 public:
     explicit SmallTmpfs(const std::string& at) : m_at(at) {
-#ifdef __linux__
         m_mounted = ::geteuid() == 0 && ::mount("tovlin-test", at.c_str(), "tmpfs", 0, "size=2m,mode=0700") == 0;
-#endif
     }
     ~SmallTmpfs() {
-#ifdef __linux__
         if (m_mounted) ::umount2(m_at.c_str(), MNT_DETACH);
-#endif
     }
     SmallTmpfs(const SmallTmpfs&) = delete;
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
@@ -154,6 +153,7 @@ private:
     std::string m_at;
     bool m_mounted = false;
 };
+#endif
 
 TEST_F(ErrorListScan, AFullDiskEndsTheScanAsAFailedReadAndKeepsTheRowsFound) {
     std::string bytes;
@@ -162,6 +162,7 @@ TEST_F(ErrorListScan, AFullDiskEndsTheScanAsAFailedReadAndKeepsTheRowsFound) {
     for (bool real : {false, true}) {
         SCOPED_TRACE(real ? "a small tmpfs as TMPDIR" : "a scratch space that fills up");
         TempDir tmp;
+#ifdef __linux__
         std::optional<SmallTmpfs> tmpfs;
         std::optional<ScopedEnv> env;
         if (real) {
@@ -173,6 +174,10 @@ TEST_F(ErrorListScan, AFullDiskEndsTheScanAsAFailedReadAndKeepsTheRowsFound) {
             env.emplace("TMPDIR", Utf8Of(tmp.Path()));
             view->SetScratchFactory(MakeTemporaryScratch);
         } else {
+#else
+        if (real) continue;  // a small file system of our own needs Linux
+        {
+#endif
             view->SetScratchFactory(MemoryScratchFactory(2u << 20));
         }
         Scan(path, "Ошибка чтения файла " + path + ".", wxICON_ERROR);

@@ -178,9 +178,9 @@ TEST(ReportFile, AFifoWithAReaderGetsTheReport) {
     const std::string fifo = dir.File("report.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ErrorStore errors;
-    for (int i = 0; i < 20000; ++i) errors.Add(i, {"kind"}, {}, {});  // more than a pipe holds
+    for (int i = 0; i < 20000; ++i) errors.Add(i, Lines{"kind"}, {}, {});  // more than a pipe holds
     StringSink expected;
-    WriteReport(errors, expected);
+    WriteReport(errors, errors.size(), expected);
     std::string got;
     std::atomic<bool> reading{false};
     std::thread reader([&] {
@@ -197,7 +197,7 @@ TEST(ReportFile, AFifoWithAReaderGetsTheReport) {
     });
     ASSERT_TRUE(test::AwaitFlag(reading));
     auto sink = OpenReportFile(fifo);
-    WriteReport(errors, *sink);
+    WriteReport(errors, errors.size(), *sink);
     sink->Close();
     reader.join();
     EXPECT_EQ(got.size(), expected.Data().size());
@@ -210,7 +210,7 @@ TEST(ReportFile, AFifoWithAReaderGetsTheReport) {
     const int code = test::ExitCodeWithin(60, [&] {
         try {
             auto stuck = OpenReportFile(fifo);
-            WriteReport(errors, *stuck);
+            WriteReport(errors, errors.size(), *stuck);
             stuck->Close();
             return 1;
         } catch (const IoError&) {
