@@ -117,8 +117,8 @@ write_licences() {
       "- zlib $zlib_version: the zlib licence;" \
       "- the mingw-w64 run time $crt_version (start-up code, C run time parts," \
       "  winpthreads): the licences of mingw-w64;" \
-      "- the GCC run time $gcc_version (libgcc, libstdc++): the GNU General Public" \
-      "  License 3 with the GCC Runtime Library Exception 3.1."
+      "- the GCC run time (libgcc, libstdc++) $gcc_version: the GNU General" \
+      "  Public License 3 with the GCC Runtime Library Exception 3.1."
     section "wxWidgets: wxWindows Library Licence 3.1" "docs/licence.txt of wxWidgets $wx_version"
     cat "$cache/src/wx/docs/licence.txt"
     section "wxWidgets: GNU Library General Public Licence 2" "docs/lgpl.txt of wxWidgets $wx_version"

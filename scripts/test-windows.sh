@@ -30,6 +30,8 @@ ensure_wine_prefix
 
 # in_msi_prefix CMD...: runs CMD under Wine in the installer's prefix.
 in_msi_prefix() { WINEPREFIX=$msi_prefix timeout 300 wine "$@"; }
+# windows_path FILE: FILE's path as programs in that prefix see it.
+windows_path() { WINEPREFIX=$msi_prefix winepath -w "$1"; }
 
 # installed_versions: the DisplayVersion of each installed Tovlin, one a line.
 installed_versions() {
@@ -64,7 +66,7 @@ test_installer() {
   local winprograms='C:\Program Files\Tovlin'
 
   local rc=0
-  in_msi_prefix msiexec /i "$(winepath -w "$msi")" /qn || rc=$?
+  in_msi_prefix msiexec /i "$(windows_path "$msi")" /qn || rc=$?
   msi_check "msiexec /i /qn" [ "$rc" -eq 0 ]
   local f
   for f in tovlin.exe tovlin-check.exe tovlin.htb dict.dat sample.txt kinds.txt licences.txt \
@@ -105,19 +107,19 @@ test_installer() {
   next=$(echo "$version" | awk -F. '{ print $1 "." $2 "." $3 + 1 ".0" }')
   make_msi "build/win64/dist/tovlin-$version-win64" "$version" "$same"
   make_msi "build/win64/dist/tovlin-$version-win64" "$next" "$newer"
-  in_msi_prefix msiexec /i "$(winepath -w "$same")" /qn || true
+  in_msi_prefix msiexec /i "$(windows_path "$same")" /qn || true
   msi_check "a rebuild installs over itself" [ "$(installed_versions)" = "$version" ]
-  in_msi_prefix msiexec /i "$(winepath -w "$newer")" /qn || true
+  in_msi_prefix msiexec /i "$(windows_path "$newer")" /qn || true
   msi_check "the newer version replaces it" [ "$(installed_versions)" = "$next" ]
   msi_check "the program is there after the upgrades" [ -f "$programs/tovlin.exe" ]
   rc=0
-  in_msi_prefix msiexec /i "$(winepath -w "$msi")" /qn || rc=$?
+  in_msi_prefix msiexec /i "$(windows_path "$msi")" /qn || rc=$?
   msi_check "an older version is refused" [ "$rc" -ne 0 ]
   msi_check "the newer version stays" [ "$(installed_versions)" = "$next" ]
   msi_check "the user's dictionary after install and upgrades" cmp -s "$own" examples/dict.dat
 
   rc=0
-  in_msi_prefix msiexec /x "$(winepath -w "$newer")" /qn || rc=$?
+  in_msi_prefix msiexec /x "$(windows_path "$newer")" /qn || rc=$?
   msi_check "msiexec /x /qn" [ "$rc" -eq 0 ]
   msi_check "no program file left" [ ! -e "$programs" ]
   msi_check "no Start menu shortcut left" \
