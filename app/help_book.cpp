@@ -8,6 +8,7 @@
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlpars.h>
 #include <wx/html/htmlwin.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/strconv.h>
@@ -81,6 +82,8 @@ std::unique_ptr<wxHelpControllerBase> MakeHtmlHelpController(wxWindow* parent) {
         // The .htb book is a zip archive, read through wxFileSystem.
         wxFileSystem::AddHandler(new wxZipFSHandler);
         wxHtmlWindow::AddFilter(new XhtmlPageFilter);
+        // The pages' pictures.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         return true;
     }();
     (void)ready;

@@ -48,13 +48,17 @@ constexpr const char* kUsage =
 constexpr const char* kDictPlaces =
     "\n"
     "Словарь без --dict - тот же, что у программы Tovlin:\n"
-    "  dict.dat рядом с программой, если в её папку можно записывать;\n"
 #ifdef _WIN32
+    "  dict.dat рядом с программой, если в её папку можно записывать\n"
+    "  и это не папка Program Files;\n"
     "  иначе %%APPDATA%%\\Tovlin\\dict.dat,\n"
+    "  а пока его нет - начальный словарь рядом с программой.\n"
 #else
+    "  dict.dat рядом с программой, если в её папку можно записывать;\n"
     "  иначе $XDG_DATA_HOME/tovlin/dict.dat (по умолчанию ~/.local/share/tovlin/dict.dat),\n"
+    "  а пока его нет - начальный словарь: dict.dat рядом с программой\n"
+    "  или, для программы в <prefix>/bin, <prefix>/share/tovlin/dict.dat.\n"
 #endif
-    "  а пока его нет - dict.dat рядом с программой.\n"
     "Сейчас используется: %s\n";
 
 constexpr std::size_t kReportBuffer = 64 * 1024;

@@ -59,6 +59,30 @@ std::string Join(const std::string& folder, const std::string& name) {
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
 #endif
 
+/// Whether `path` is `folder` or lies inside it. Windows compares without
+/// regard to the case of ASCII letters, as its file system does.
+bool IsInside(const std::string& path, const std::string& folder) {
+    std::size_t n = folder.size();
+    while (n > 0 && IsSeparator(folder[n - 1])) --n;
+    if (n == 0 || path.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        char a = path[i];
+        char b = folder[i];
+#ifdef _WIN32
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
+#endif
+        if (a != b && !(IsSeparator(a) && IsSeparator(b))) return false;
+    }
+    return path.size() == n || IsSeparator(path[n]);
+}
+
+bool InSystemProgramFolder(const std::string& path, const DataPathCalls& calls) {
+    for (const std::string& folder : calls.SystemProgramFolders())
+        if (IsInside(path, folder)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string DataPathCalls::ExecutablePath() const { return tovlin::ExecutablePath(); }
@@ -106,6 +130,18 @@ std::string DataPathCalls::SystemUserFolder() const {
 #endif
 }
 
+std::vector<std::string> DataPathCalls::SystemProgramFolders() const {
+    std::vector<std::string> folders;
+#ifdef _WIN32
+    for (const int id : {CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86}) {
+        wchar_t buf[MAX_PATH];
+        if (::SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, buf) == S_OK)
+            folders.push_back(NarrowToUtf8(buf));
+    }
+#endif
+    return folders;
+}
+
 const DataPathCalls& DataPathCalls::Current() {
     static const DataPathCalls system;
     return g_installed ? *g_installed : system;
@@ -137,11 +173,12 @@ std::string UserDataFolder(const DataPathCalls& calls) {
 DictLocation LocateDictFile(const DataPathCalls& calls) {
     const std::string exe = calls.ExecutablePath();
     const std::string beside = PathBeside(exe, kDictFileName);
-    if (calls.CanWrite(FolderOf(beside))) return {beside, beside, true};
+    const std::string folder = FolderOf(beside);
+    if (!InSystemProgramFolder(folder, calls) && calls.CanWrite(folder)) return {beside, beside, true};
     const std::string user = UserDataFolder(calls);
     if (user.empty()) return {beside, beside, true};
     const std::string own = Join(Join(user, kDataFolderName), kDictFileName);
-    return {own, calls.Exists(own) ? own : beside, false};
+    return {own, calls.Exists(own) ? own : FindProgramFile(kDictFileName, calls), false};
 }
 
 std::string FindProgramFile(const std::string& fileName, const DataPathCalls& calls) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tovlin {
 
@@ -27,6 +28,11 @@ public:
     /// on Windows the per-user application data folder, elsewhere the home
     /// folder from the user database (used when HOME is unset); or empty.
     virtual std::string SystemUserFolder() const;
+    /// The folders where the system installs programs for every user (Program
+    /// Files on Windows). A program there is an installed copy even when its
+    /// folder can be written, as by an administrator or under Wine. None
+    /// elsewhere.
+    virtual std::vector<std::string> SystemProgramFolders() const;
 
     /// The calls in use: the system's, unless a test installed others.
     static const DataPathCalls& Current();
@@ -39,8 +45,8 @@ public:
 struct DictLocation {
     /// The file the dictionary is written to.
     std::string path;
-    /// The file it is read from: `path`, or the dict.dat beside the
-    /// executable while the user has no dictionary of their own yet.
+    /// The file it is read from: `path`, or the dictionary that comes with
+    /// the program (FindProgramFile) while the user has none of their own yet.
     std::string source;
     /// `path` lies beside the executable (a copy in a folder the user can
     /// write); otherwise in the user's data folder.
@@ -48,11 +54,12 @@ struct DictLocation {
 };
 
 /// Chooses dict.dat's place: beside the executable when its folder can be
-/// written; otherwise "tovlin/dict.dat" in the user's data folder
-/// ($XDG_DATA_HOME, by default ~/.local/share; "Tovlin\dict.dat" in the
-/// application data folder on Windows), read from the dict.dat beside the
-/// executable until that file exists. Without any user folder it stays
-/// beside the executable.
+/// written and is not in a system program folder; otherwise "tovlin/dict.dat"
+/// in the user's data folder ($XDG_DATA_HOME, by default ~/.local/share;
+/// "Tovlin\dict.dat" in the application data folder on Windows), read from
+/// the dict.dat that comes with the program (beside the executable, or in
+/// <prefix>/share/tovlin) until that file exists. Without any user folder it
+/// stays beside the executable.
 DictLocation LocateDictFile(const DataPathCalls& calls = DataPathCalls::Current());
 
 /// The user's data folder as above (without "tovlin"), or empty.

@@ -21,10 +21,15 @@
 
 namespace {
 
-// The clip, embedded in the executable at build time from res/progress_anim.gif.
+// The clip, embedded in the executable at build time from res/progress_anim.gif,
+// 48 x 50 pixels, and the same drawn at twice the size.
 const unsigned char kAnimationGif[] = {
 #include "progress/progress_anim.inc"
 };
+const unsigned char kAnimationGif2x[] = {
+#include "progress/progress_anim_2x.inc"
+};
+const wxSize kAnimationSize(48, 50);
 
 // Position 0,0 of the owner's client area as the design counts it: a frame's
 // client area there holds its toolbar, which wxWidgets leaves out of it. A
@@ -119,13 +124,17 @@ CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxStri
     grid->Add(label("Документов:"));
     grid->Add(m_documents);
 
-    // The clip is drawn pixel for pixel, whatever the screen's resolution.
-    m_animate = new wxAnimationCtrl(this, kIdAnimate, wxNullAnimation, wxDefaultPosition, wxSize(48, 50),
-                                    wxAC_NO_AUTORESIZE | wxBORDER_NONE);
+    // The clip is drawn pixel for pixel: the larger one where the program
+    // scales its windows to about twice their size itself (Windows at 175 %
+    // and more), so that it keeps its proportion to the texts.
+    const bool twice = FromDIP(kAnimationSize.x) >= kAnimationSize.x * 7 / 4;
+    m_animate = new wxAnimationCtrl(this, kIdAnimate, wxNullAnimation, wxDefaultPosition,
+                                    twice ? kAnimationSize * 2 : kAnimationSize, wxAC_NO_AUTORESIZE | wxBORDER_NONE);
     {
         // A clip that does not load leaves the area empty, without a word.
         wxLogNull quiet;
-        wxMemoryInputStream clip(kAnimationGif, sizeof kAnimationGif);
+        wxMemoryInputStream clip(twice ? kAnimationGif2x : kAnimationGif,
+                                 twice ? sizeof kAnimationGif2x : sizeof kAnimationGif);
         m_animate->Load(clip, wxANIMATION_TYPE_GIF);
     }
 

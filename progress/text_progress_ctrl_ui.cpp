@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kTextHeight = 16;  // pixels, cell height
+constexpr int kTextHeight = 16;  // pixels at 96 DPI, cell height
 
 // A double truncated toward zero, held to the range of int.
 int TruncToInt(double v) {
@@ -23,10 +23,11 @@ int TruncToInt(double v) {
     return static_cast<int>(v);
 }
 
-wxFont MakeTextFont() {
+/// The bar's font, `height` pixels high.
+wxFont MakeTextFont(int height) {
     // Looking a face up enumerates the fonts, far too slow for every paint.
     static const bool hasArial = wxFontEnumerator::IsValidFacename(wxASCII_STR("Arial"));
-    wxFontInfo info(wxSize(0, kTextHeight));
+    wxFontInfo info(wxSize(0, height));
     if (hasArial)
         info.FaceName(wxASCII_STR("Arial"));
     else
@@ -39,6 +40,7 @@ wxFont MakeTextFont() {
 wxBEGIN_EVENT_TABLE(CTextProgressCtrl, wxControl)
     EVT_PAINT(CTextProgressCtrl::OnPaint)
     EVT_SIZE(CTextProgressCtrl::OnSize)
+    EVT_DPI_CHANGED(CTextProgressCtrl::OnDPIChanged)
 wxEND_EVENT_TABLE()
 
 CTextProgressCtrl::CTextProgressCtrl() { Init(); }
@@ -61,7 +63,7 @@ void CTextProgressCtrl::Init() {
     m_crBack = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     m_crTextOnBack = m_crBar;
     m_crTextOnBar = m_crBack;
-    m_font = MakeTextFont();
+    m_font = MakeTextFont(kTextHeight);
     m_brBar = wxBrush(m_crBar);
     m_brBack = wxBrush(m_crBack);
 }
@@ -71,6 +73,9 @@ bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
     // would only make the bar flicker.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (!wxControl::Create(parent, id, pos, size, style)) return false;
+    // The text keeps its proportion to the bar on a screen of more than 96
+    // DPI, where Windows leaves the scaling to the program.
+    m_font = MakeTextFont(FromDIP(kTextHeight));
     // With its own font and colours, a paint context for the control need not
     // ask the theme for them at every paint. Neither shows: every pixel is
     // painted with the colours above.
@@ -125,6 +130,14 @@ wxSize CTextProgressCtrl::DoGetBestSize() const { return FromDIP(wxSize(100, kTe
 void CTextProgressCtrl::OnSize(wxSizeEvent& event) {
     event.Skip();
     m_cxBar = -1;
+}
+
+void CTextProgressCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
+    event.Skip();
+    m_font = MakeTextFont(FromDIP(kTextHeight));
+    SetFont(m_font);
+    InvalidateBestSize();
+    Refresh();
 }
 
 void CTextProgressCtrl::OnPaint(wxPaintEvent&) {

@@ -17,6 +17,7 @@
 
 class wxPaintEvent;
 class wxSizeEvent;
+class wxDPIChangedEvent;
 
 /// A progress bar that paints itself: a filled part in the highlight colour,
 /// an empty part in the window colour, and across the whole control a centred
@@ -65,6 +66,8 @@ private:
     void Init();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    // Moved to a screen of another resolution.
+    void OnDPIChanged(wxDPIChangedEvent& event);
     double Fraction() const;
 
     int m_nPos;

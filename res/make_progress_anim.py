@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Writes res/progress_anim.gif, the clip of the scan's progress dialog.
+"""Writes res/progress_anim.gif, the clip of the scan's progress dialog, and
+res/progress_anim_2x.gif, the same drawn at twice the size for screens of
+about 200 % scaling.
 
 A sheet of text with a magnifying glass circling over it: 48 x 50 pixels,
 23 frames, 100 ms each, looping without end, transparent around the sheet.
-Needs nothing beyond the standard library, so the clip can be rebuilt on any
-machine:  python3 res/make_progress_anim.py [OUTPUT]
+Needs nothing beyond the standard library, so the clips can be rebuilt on any
+machine:  python3 res/make_progress_anim.py [OUTPUT_FOLDER]
 """
 
 import math
@@ -84,21 +86,22 @@ def glass_sample(x, y, cx, cy):
     return None, 0.0
 
 
-def render(frame):
+def render(frame, scale):
+    """The frame, `scale` output pixels to a pixel of the 48 x 50 drawing."""
     angle = 2 * math.pi * frame / FRAMES - math.pi / 2
     cx = 21.0 + 7.0 * math.cos(angle)
     cy = 21.0 + 9.0 * math.sin(angle)
     pixels = []
     n = SUPERSAMPLE
-    for py in range(HEIGHT):
+    for py in range(HEIGHT * scale):
         row = []
-        for px in range(WIDTH):
+        for px in range(WIDTH * scale):
             acc = [0.0, 0.0, 0.0]
             covered = 0
             for sy in range(n):
                 for sx in range(n):
-                    x = px + (sx + 0.5) / n
-                    y = py + (sy + 0.5) / n
+                    x = (px + (sx + 0.5) / n) / scale
+                    y = (py + (sy + 0.5) / n) / scale
                     base = sheet_colour(x, y)
                     glass, alpha = glass_sample(x, y, cx, cy)
                     if base is None and glass is None:
@@ -193,16 +196,16 @@ def sub_blocks(data):
     return bytes(out)
 
 
-def write_gif(path, palette, frames):
+def write_gif(path, palette, frames, width, height):
     gif = bytearray(b"GIF89a")
-    gif += struct.pack("<HHBBB", WIDTH, HEIGHT, 0xF7, 0, 0)  # 256-entry global table
+    gif += struct.pack("<HHBBB", width, height, 0xF7, 0, 0)  # 256-entry global table
     for c in palette:
         gif += bytes(c)
     gif += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01" + struct.pack("<H", 0) + b"\x00"  # loop forever
     for indices in frames:
         # Graphic control: restore to background after each frame, index 0 transparent.
         gif += b"\x21\xF9\x04" + struct.pack("<BHB", (2 << 2) | 1, DELAY_CS, 0) + b"\x00"
-        gif += b"\x2C" + struct.pack("<HHHHB", 0, 0, WIDTH, HEIGHT, 0)
+        gif += b"\x2C" + struct.pack("<HHHHB", 0, 0, width, height, 0)
         gif += b"\x08" + sub_blocks(lzw(indices))
     gif += b"\x3B"
     with open(path, "wb") as f:
@@ -211,9 +214,10 @@ def write_gif(path, palette, frames):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "progress_anim.gif")
-    palette, frames = quantise([render(i) for i in range(FRAMES)])
-    write_gif(path, palette, frames)
+    folder = sys.argv[1] if len(sys.argv) > 1 else here
+    for scale, name in ((1, "progress_anim.gif"), (2, "progress_anim_2x.gif")):
+        palette, frames = quantise([render(i, scale) for i in range(FRAMES)])
+        write_gif(os.path.join(folder, name), palette, frames, WIDTH * scale, HEIGHT * scale)
 
 
 if __name__ == "__main__":

@@ -45,12 +45,26 @@ GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales)
 # (the benchmarks' export generator needs Google Benchmark to configure).
 SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils libbenchmark-dev)
 # What building and checking the Debian package needs.
-PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file)
+PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file appstream)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the
 # tests build so that they cannot rot.
 CHECK_PACKAGES=(clang-format-14 libbenchmark-dev clang-14 libfuzzer-14-dev libclang-rt-14-dev)
-# The Windows cross-build and its tests under Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ccache wine wine64 xvfb xauth)
+# The Windows cross-build, its installer (wixl, from msitools) and its tests
+# under Wine; wx3.2-i18n holds the Russian texts of wx that the Windows
+# packages carry.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev ccache wine wine64 xvfb xauth wixl
+                  wx3.2-i18n)
+
+# make_msi STAGE VERSION OUT: the Windows installer (package/tovlin.wxs) of
+# the files in STAGE, with product version VERSION. Run from the top of the
+# clone: wixl takes file paths relative to the current folder only.
+make_msi() {
+  local stage=$1 version=$2 out=$3
+  local next
+  next=$(echo "$version" | awk -F. '{ print $1 "." $2 "." $3 + 1 }')
+  wixl -a x64 -D Version="$version" -D NextBuild="$next" -D StageDir="$(realpath --relative-to=. "$stage")" \
+    -D ResDir=res -o "$out" package/tovlin.wxs
+}
 
 # ensure_wine_prefix: a Wine prefix of our own (WINEPREFIX, default in the
 # Windows cache), made once; quiet, and without the Mono and Gecko installers.

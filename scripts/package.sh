@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package build/package/tovlin_<version>_amd64.deb with
 # CPack and checks it with lintian, which must report no error. With --check
-# it also unpacks the package into a temporary root and runs the unpacked
-# tovlin-check on the sample export.
+# it also unpacks the package into a temporary root, validates its AppStream
+# metadata and runs the unpacked tovlin-check on the sample export.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -35,12 +35,19 @@ echo "== unpacked package"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for f in usr/bin/tovlin usr/bin/tovlin-check usr/share/tovlin/tovlin.htb \
-         usr/share/applications/tovlin.desktop usr/share/icons/hicolor/48x48/apps/tovlin.png \
+for f in usr/bin/tovlin usr/bin/tovlin-check usr/share/tovlin/tovlin.htb usr/share/tovlin/dict.dat \
+         usr/share/applications/tovlin.desktop usr/share/metainfo/tovlin.metainfo.xml \
+         usr/share/icons/hicolor/48x48/apps/tovlin.png \
          usr/share/icons/hicolor/256x256/apps/tovlin.png usr/share/man/man1/tovlin-check.1.gz \
-         usr/share/man/man1/tovlin.1.gz usr/share/doc/tovlin/copyright usr/share/doc/tovlin/changelog.gz; do
+         usr/share/man/man1/tovlin.1.gz usr/share/doc/tovlin/copyright usr/share/doc/tovlin/changelog.gz \
+         usr/share/doc/tovlin/examples/sample.txt; do
   [ -e "$root/$f" ] || { echo "missing in the package: /$f" >&2; exit 1; }
 done
+# The dictionary a user starts from is the starter list's.
+cmp "$root/usr/share/tovlin/dict.dat" res/starter/dict.dat
+
+echo "== AppStream metadata"
+appstreamcli validate --no-net "$root/usr/share/metainfo/tovlin.metainfo.xml"
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in wx3.2-i18n libwxgtk3.2 libc6; do
   case "$depends" in *"$d"*) ;; *) echo "Depends lacks $d: $depends" >&2; exit 1 ;; esac

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Pictures for the README. Starts the real program under Xvfb with a window
-# manager and the Russian locale, drives it with xdotool to its main states
-# and writes them into docs/:
+# Pictures for the README and the help book. Starts the real program under
+# Xvfb with a window manager and the Russian locale, drives it with xdotool to
+# its main states and writes them into docs/:
 #   docs/error-list.png   the error list after a scan, with the closing message
 #   docs/progress.png     the progress dialog in the middle of a scan
 #   docs/error-detail.png the detail dialog of a listed error
 #   docs/dictionary.png   the dictionary editor with a title tip over a long kind
+# and, as a first run shows them (the starter dictionary, the sample export):
+#   docs/starter-dictionary.png the dictionary editor with the starter dictionary
+#   docs/sample-list.png   the sample's errors, with the closing message
+#   docs/sample-error.png  the detail dialog of the sample's first error
 # A state that does not show is reported; the script then ends with status 1
 # after writing the others.
 set -euo pipefail
@@ -24,10 +28,13 @@ if [ "${1:-}" != "--inside" ]; then
   cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tovlin tovlin_help tovlin-make-export >/dev/null
 
   rm -rf "$shots"
-  mkdir -p "$shots/bin" "$shots/home"
+  mkdir -p "$shots/bin" "$shots/first" "$shots/home"
   trap 'rm -rf "$shots"' EXIT
   # A copy of the program in a folder of its own: dict.dat lives beside it.
   cp "$build/tovlin" "$build/tovlin.htb" "$shots/bin/"
+  # A copy as a first run finds it: the starter dictionary and the sample.
+  cp "$build/tovlin" "$build/tovlin.htb" res/starter/dict.dat "$shots/first/"
+  cp examples/sample.txt "$shots/sample.txt"
   # A realistic export for the list and the detail dialog, and its dictionary.
   "$build/bench/tovlin-make-export" "$shots/выгрузка.txt" 2 --dict "$shots/synthetic.dat" >/dev/null
   python3 - "$shots" <<'EOF'
@@ -122,10 +129,10 @@ shot() {
   log "docs/$name.png"
 }
 
-# start: starts the program and waits for its main window, placed near the
-# top left of the screen.
+# start [PROGRAM]: starts the program (default $program) and waits for its
+# main window, placed near the top left of the screen.
 start() {
-  "$program" >/dev/null 2>&1 &
+  "${1:-$program}" >/dev/null 2>&1 &
   pid=$!
   main=$(wait_window '^Tovlin$') || { log "the main window did not show"; exit 1; }
   xdotool windowmove --sync "$main" 30 50
@@ -188,13 +195,20 @@ else
 fi
 sleep 0.3
 
-# The dictionary editor, from its toolbar button (the third), with the mouse
-# resting on the first kind, too long for its column: the title tip shows it
-# whole. The places are those of this layout (font, toolbar, dialog units).
-read -r mx my < <(origin "$main")
-xdotool windowactivate --sync "$main"
-xdotool mousemove $((mx + 111)) $((my + 45)) click 1
-if dict=$(wait_window '^Словарь видов документов$' 5); then
+# open_dictionary: clicks the dictionary editor's toolbar button (the third)
+# and waits for the editor. The place is that of this layout (font, toolbar).
+open_dictionary() {
+  local mx my
+  read -r mx my < <(origin "$main")
+  xdotool windowactivate --sync "$main"
+  xdotool mousemove $((mx + 111)) $((my + 45)) click 1
+  dict=$(wait_window '^Словарь видов документов$' 5)
+}
+
+# The dictionary editor with the mouse resting on the first kind, too long
+# for its column: the title tip shows it whole. The places are those of this
+# layout (dialog units).
+if open_dictionary; then
   sleep 0.5
   read -r dx dy < <(origin "$dict")
   xdotool mousemove $((dx + 150)) $((dy + 70))
@@ -205,6 +219,41 @@ if dict=$(wait_window '^Словарь видов документов$' 5); the
   xdotool key Escape
 else
   missing+=("dictionary editor")
+fi
+stop
+
+# A first run: the starter dictionary, then the sample and its first error.
+start "$shots/first/tovlin"
+if open_dictionary; then
+  sleep 0.5
+  # The mouse rests on the buttons, away from the list's tips.
+  read -r dx dy < <(origin "$dict")
+  xdotool mousemove $((dx + 500)) $((dy + 360))
+  sleep 0.5
+  shot starter-dictionary "$main" "$dict"
+  xdotool key Escape
+else
+  missing+=("starter dictionary")
+fi
+sleep 0.3
+open "$shots/sample.txt"
+if message=$(wait_window '^Tovlin$' 20); then
+  center "$message"
+  shot sample-list "$main" "$message"
+  xdotool windowactivate --sync "$message" key Return
+else
+  missing+=("sample's error list (no closing message)")
+fi
+sleep 0.5
+# Home selects the first row, Enter opens it.
+xdotool windowactivate --sync "$main"
+xdotool key Home Return
+if detail=$(wait_window '^Номер в базе: 102 ' 5); then
+  sleep 0.5
+  shot sample-error "$main" "$detail"
+  xdotool windowactivate --sync "$detail" key Escape
+else
+  missing+=("sample's error detail dialog")
 fi
 stop
 

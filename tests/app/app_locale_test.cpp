@@ -1,6 +1,7 @@
 // The program under a Russian locale (run with LANG=ru_RU.UTF-8): the stock
 // texts of wxWidgets and GTK are Russian, while the program's own texts,
-// domain text and file names are what they are under any locale.
+// domain text and file names are what they are under any locale. On Windows
+// wx's texts come from the catalogue beside the program.
 #include "tests/support/main_window_test.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@
 #include "app/app_locale.h"
 #include "dict/dictionary_dlg_ui.h"
 #include "dict/string_dict.h"
+#ifndef _WIN32
 #include "tests/support/gtk_texts.h"
+#endif
 
 namespace tovlin::test {
 namespace {
@@ -70,6 +73,7 @@ private:
     bool m_set = false;
 };
 
+#ifndef _WIN32
 TEST_F(AppLocale, MessageBoxButtonsAreRussian) {
     OpenWindow();
     // The program's failure and closing messages: OK.
@@ -158,6 +162,7 @@ TEST_F(AppLocale, FileDialogOfSaveAsIsRussian) {
     for (const char* english : {"Name:", "Save", "Cancel", "Other Locations"})
         EXPECT_FALSE(Has(texts, english)) << english << ": " << Joined(texts);
 }
+#endif  // GTK
 
 TEST_F(AppLocale, HelpWindowIsRussian) {
     MessageCapture recorder;
@@ -195,6 +200,7 @@ TEST_F(AppLocale, HelpWindowIsRussian) {
     EXPECT_TRUE(recorder.messages.empty());
 }
 
+#ifndef _WIN32
 // The buttons of the program's dialogs say what the program gives them, not
 // what GTK's stock buttons say in the user's language ("Отменить", its own OK).
 TEST_F(AppLocale, DialogButtonsKeepTheProgramsTexts) {
@@ -253,6 +259,7 @@ TEST_F(AppLocale, OwnTextsDomainTextAndFileNamesStayAsTheyAre) {
     wxTEST_DIALOG(Command(wxID_OPEN), wxExpectModal<wxFileDialog>(wxString::FromUTF8(exportPath)),
                   ExpectMessage("Ошибка чтения файла " + exportPath + ".", wxICON_ERROR, frame));
 }
+#endif  // GTK
 
 }  // namespace
 }  // namespace tovlin::test

@@ -20,10 +20,15 @@ add_gui_test(app_drop "AppDrop.*")
 # (ensure_locale ru_RU.UTF-8); without it the test fails and says so. The
 # stock dialogs are GTK's here; on Windows they are the system's own and
 # speak the system's language.
+target_sources(gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/app_locale_test.cpp)
 if(NOT WIN32)
-  target_sources(gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/app_locale_test.cpp)
   add_gui_test(app_locale_ru "AppLocale.*")
   set_tests_properties(app_locale_ru PROPERTIES ENVIRONMENT "LANG=ru_RU.UTF-8;LC_ALL=ru_RU.UTF-8;LANGUAGE=")
+else()
+  # On Windows the help window's texts come from wx's catalogue beside the
+  # test program, as beside tovlin.exe (scripts/test-windows.sh runs them
+  # under LANG=ru_RU.UTF-8).
+  configure_file(${TOVLIN_WX_CATALOG_RU} ${CMAKE_CURRENT_BINARY_DIR}/ru/LC_MESSAGES/wxstd-3.2.mo COPYONLY)
 endif()
 
 # The program itself, started with an export on its command line.

@@ -1,16 +1,25 @@
 // The real help window over the help book that the build packs.
 #include "tests/support/main_window_test.h"
 
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
+#include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
+#include <wx/mstream.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include "tests/support/system_install.h"
 
@@ -81,6 +90,96 @@ TEST_F(AppHelpBook, OpensAtTheDefaultPageThenThanksThenTheDefaultPageAgain) {
     EXPECT_EQ(ShownPage(book).first, "index.htm");
     EXPECT_EQ(HelpFrames(), 1);
 
+    book.Close();
+    EXPECT_TRUE(WaitFor("the help window to close", [] { return HelpFrames() == 0; }));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+/// The files of the help book the build packs, by name, with their bytes.
+std::map<std::string, std::string> BookFiles() {
+    std::map<std::string, std::string> files;
+    wxFFileInputStream file(wxString::FromUTF8(TOVLIN_HELP_BOOK));
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        wxMemoryOutputStream out;
+        zip.Read(out);
+        std::string bytes(out.GetLength(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        files[entry->GetName().utf8_string()] = std::move(bytes);
+    }
+    return files;
+}
+
+/// The pictures a page names in its <img> tags.
+std::vector<std::string> PicturesOf(const std::string& page) {
+    static const std::regex img(R"re(<img\s[^>]*src="([^"]+)")re", std::regex::icase);
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(page.begin(), page.end(), img), end; it != end; ++it) names.push_back((*it)[1]);
+    return names;
+}
+
+/// The sizes of the cells of a shown page, the cells inside others too.
+void CollectCellSizes(const wxHtmlCell* cell, std::vector<wxSize>& sizes) {
+    for (; cell; cell = cell->GetNext()) {
+        sizes.emplace_back(cell->GetWidth(), cell->GetHeight());
+        CollectCellSizes(cell->GetFirstChild(), sizes);
+    }
+}
+
+// The pages teach with pictures: each picture a page names is in the book as
+// a PNG, and the help window shows it at its own size, which it can only
+// when it has read the picture (one it cannot read is a small placeholder).
+TEST_F(AppHelpBook, PagesShowTheirPicturesFromTheBook) {
+    const std::map<std::string, std::string> files = BookFiles();
+    ASSERT_FALSE(files.empty());
+    std::map<std::string, std::vector<std::string>> picturesOfPage;
+    std::set<std::string> named;
+    for (const auto& [name, bytes] : files) {
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".htm") continue;
+        EXPECT_EQ(name.find('/'), std::string::npos) << "pages sit at the top of the book: " << name;
+        for (const std::string& picture : PicturesOf(bytes)) {
+            picturesOfPage[name].push_back(picture);
+            named.insert(picture);
+        }
+    }
+    for (const char* page : {"index.htm", "first.htm", "error15.htm", "dictionary.htm", "errors.htm", "scan.htm"})
+        EXPECT_FALSE(picturesOfPage[page].empty()) << page << " shows no picture";
+    EXPECT_TRUE(named.count("sample-error.png")) << "the sample's own error";
+
+    std::map<std::string, wxSize> sizeOf;
+    for (const std::string& picture : named) {
+        const auto it = files.find(picture);
+        if (it == files.end()) {
+            ADD_FAILURE() << picture << " is named by a page but not in the book";
+            continue;
+        }
+        const std::string& png = it->second;
+        if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0) {
+            ADD_FAILURE() << picture << " is no PNG";
+            continue;
+        }
+        const auto u32 = [&](std::size_t at) {
+            return static_cast<int>(
+                static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+                static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]));
+        };
+        sizeOf[picture] = wxSize(u32(16), u32(20));
+    }
+
+    CHelpBook book(wxString::FromUTF8(TOVLIN_HELP_BOOK));
+    for (const auto& [page, pictures] : picturesOfPage) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(book.ShowTopic(owner, wxString::FromUTF8(page)));
+        ASSERT_EQ(ShownPage(book).first, page);
+        auto* controller = dynamic_cast<wxHtmlHelpController*>(book.GetController());
+        std::vector<wxSize> cells;
+        CollectCellSizes(controller->GetHelpWindow()->GetHtmlWindow()->GetInternalRepresentation(), cells);
+        for (const std::string& picture : pictures) {
+            if (!sizeOf.count(picture)) continue;
+            EXPECT_TRUE(std::find(cells.begin(), cells.end(), sizeOf[picture]) != cells.end())
+                << picture << " is not shown at its size " << sizeOf[picture].x << "x" << sizeOf[picture].y;
+        }
+    }
     book.Close();
     EXPECT_TRUE(WaitFor("the help window to close", [] { return HelpFrames() == 0; }));
     EXPECT_TRUE(recorder.messages.empty());

@@ -553,6 +553,21 @@ TEST(Check, DictionaryOfASystemWideInstall) {
     EXPECT_EQ(none.status, 0) << "no dictionary anywhere: an empty one";
     EXPECT_EQ(none.err, "Найдено 0 ошибок типа 1.5\n");
 
+#ifndef _WIN32
+    // The starter dictionary that the package puts in <prefix>/share/tovlin.
+    std::filesystem::create_directories(dir.File("usr/share/tovlin"));
+    std::filesystem::copy_file(TOVLIN_RES "/starter/dict.dat", dir.File("usr/share/tovlin/dict.dat"));
+    const Result starter = Check({kSample});
+    EXPECT_EQ(starter.status, 1) << "the starter dictionary, while the user has none";
+    EXPECT_EQ(starter.out,
+              "  1.    102   Не найден вид документа \"Приказ\"\n"
+              "  2.    104   Не найден вид документа \"Постановление\"\n"
+              "  3.    106   Не найден вид документа \"Приказ\"\n"
+              "  4.     -7   Не найден вид документа \"Решение\"\n"
+              "  5.    112   Не найден вид документа \"Указ\"\n");
+    EXPECT_EQ(starter.err, kSummaryOf5);
+#endif
+
     std::filesystem::copy_file(kDict, beside);
     const Result starting = Check({kSample});
     EXPECT_EQ(starting.status, 1) << "the dictionary beside the program, while the user has none";

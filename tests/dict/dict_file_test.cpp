@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <sstream>
 
 #ifndef _WIN32
 #include <fcntl.h>     // open
@@ -16,6 +17,7 @@
 #include <io.h>  // chmod
 #endif
 
+#include "dict/dict_import.h"
 #include "dict/string_dict.h"
 #include "platform/io.h"
 #include "tests/support/fault_injection.h"
@@ -449,6 +451,29 @@ TEST(DictFile, SaveOverAReadOnlyFileKeepsIt) {
     ExpectKept(WithPermissionsEnforced([&] { return TrySave(path, old); }));
 }
 #endif
+
+// The dictionary the program starts from is what the dictionary editor makes
+// of its list of kinds: each kind imported (trimmed, upper case, code page
+// 1251) and the list sorted, as after adding kinds one by one.
+TEST(DictFile, StarterDictionaryIsItsListImported) {
+    std::istringstream list(ReadFileBytes(TOVLIN_RES "/starter/kinds.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(list, line);) lines.push_back(Cp1251(line));
+    CStringDict expected;
+    ImportedLines imported;
+    for (const std::string& line : lines) imported.Append(NormalizeImportLine(line));
+    ASSERT_TRUE(AddImportedLines(expected, imported));
+    expected.Sort();
+    EXPECT_EQ(expected.GetCount(), static_cast<int>(lines.size())) << "a kind listed twice";
+
+    CStringDict starter;
+    ASSERT_EQ(ReadDictFile(TOVLIN_RES "/starter/dict.dat", starter), DictFileState::Whole);
+    EXPECT_EQ(starter.Entries(), expected.Entries());
+    EXPECT_EQ(Hex(ReadFileBytes(TOVLIN_RES "/starter/dict.dat")), Hex(DictFileBytes(expected)));
+    for (const char* kind :
+         {"ЗАКОН", "УКАЗ", "ПОСТАНОВЛЕНИЕ", "ПРИКАЗ", "ПИСЬМО", "ИНФОРМАЦИОННОЕ ПИСЬМО", "МЕТОДИЧЕСКИЕ РЕКОМЕНДАЦИИ"})
+        EXPECT_FALSE(starter.IsNew(Cp1251(kind))) << kind;
+}
 
 }  // namespace
 }  // namespace tovlin

@@ -24,6 +24,7 @@ public:
     std::set<std::string> existing;
     std::map<std::string, std::string> env;
     std::string passwdHome = "/home/from-passwd";
+    std::vector<std::string> programFolders;
 
     std::string ExecutablePath() const override { return exe; }
     bool CanWrite(const std::string& folder) const override { return writable.count(folder) != 0; }
@@ -34,6 +35,7 @@ public:
         return it->second;
     }
     std::string SystemUserFolder() const override { return passwdHome; }
+    std::vector<std::string> SystemProgramFolders() const override { return programFolders; }
 };
 
 // Linux's folders and environment; Windows has its own case below.
@@ -86,6 +88,42 @@ TEST(DataPath, WhereTheDictionaryLives) {
     }
 }
 
+// A user without a dictionary of their own starts from the one that comes
+// with the program: beside it, or in the installed data folder; a program in
+// a system program folder is an installed copy even where it could write.
+TEST(DataPath, InstalledCopiesAndTheDictionaryTheyStartFrom) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> programFolders;
+        std::set<std::string> writable;
+        std::set<std::string> existing;
+        DictLocation expected;
+    };
+    const std::string beside = "/usr/bin/dict.dat";
+    const std::string shared = "/usr/share/tovlin/dict.dat";
+    const std::string own = "/x/data/tovlin/dict.dat";
+    const Case cases[] = {
+        {"starts from the shared one", {}, {}, {shared}, {own, shared, false}},
+        {"the one beside comes first", {}, {}, {beside, shared}, {own, beside, false}},
+        {"the user's own comes before both", {}, {}, {own, beside, shared}, {own, own, false}},
+        {"none at all: the name beside", {}, {}, {}, {own, beside, false}},
+        {"a program folder that can be written", {"/usr"}, {"/usr/bin"}, {shared}, {own, shared, false}},
+        {"the program folder itself", {"/usr/bin/"}, {"/usr/bin"}, {}, {own, beside, false}},
+        {"a folder that only begins like one", {"/us", "/usr/b"}, {"/usr/bin"}, {}, {beside, beside, true}},
+    };
+    for (const auto& c : cases) {
+        FakeCalls calls;
+        calls.programFolders = c.programFolders;
+        calls.writable = c.writable;
+        calls.existing = c.existing;
+        calls.env = {{"XDG_DATA_HOME", "/x/data"}};
+        const DictLocation got = LocateDictFile(calls);
+        EXPECT_EQ(got.path, c.expected.path) << c.name;
+        EXPECT_EQ(got.source, c.expected.source) << c.name;
+        EXPECT_EQ(got.beside, c.expected.beside) << c.name;
+    }
+}
+
 TEST(DataPath, ProgramFilesBesideOrInTheInstalledDataFolder) {
     struct Case {
         const char* exe;
@@ -120,6 +158,36 @@ TEST(DataPath, WhereTheDictionaryLives) {
     calls.writable = {"C:\\Program Files\\Tovlin"};
     EXPECT_EQ(LocateDictFile(calls).path, "C:\\Program Files\\Tovlin\\dict.dat") << "a portable copy";
 }
+
+// Installed in Program Files, the program keeps the user's dictionary in the
+// application data folder even when it could write its own folder, as an
+// administrator or Wine's user can.
+TEST(DataPath, ProgramFilesIsAnInstalledCopyEvenWhereItCanBeWritten) {
+    struct Case {
+        const char* exe;
+        std::vector<std::string> programFolders;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Tovlin\\tovlin.exe", {"C:\\Program Files", "C:\\Program Files (x86)"}, false},
+        {"c:\\program files\\Tovlin\\tovlin.exe", {"C:\\Program Files\\"}, false},
+        {"C:\\Program Files (x86)\\Tovlin\\tovlin.exe", {"C:\\Program Files"}, true},
+        {"D:\\Tools\\Tovlin\\tovlin.exe", {"C:\\Program Files", "C:\\Program Files (x86)"}, true},
+    };
+    for (const auto& c : cases) {
+        FakeCalls calls;
+        calls.exe = c.exe;
+        calls.programFolders = c.programFolders;
+        calls.passwdHome = "C:\\Users\\u\\AppData\\Roaming";
+        const std::string folder = calls.exe.substr(0, calls.exe.find_last_of("\\/"));
+        calls.writable = {folder};
+        const DictLocation got = LocateDictFile(calls);
+        EXPECT_EQ(got.beside, c.beside) << c.exe;
+        EXPECT_EQ(got.path, c.beside ? folder + "\\dict.dat" : "C:\\Users\\u\\AppData\\Roaming\\Tovlin\\dict.dat")
+            << c.exe;
+        EXPECT_EQ(got.source, folder + "\\dict.dat") << c.exe;
+    }
+}
 #endif
 
 TEST(DataPath, InstalledCallsAreTheOnesInUse) {
@@ -142,6 +210,9 @@ TEST(DataPath, SystemCalls) {
     EXPECT_TRUE(system.Exists(dir.Path().string()));
     EXPECT_FALSE(system.Exists(dir.File("missing")));
     EXPECT_EQ(fs::path(system.ExecutablePath()).stem(), "core_tests");
+#ifdef _WIN32
+    EXPECT_FALSE(system.SystemProgramFolders().empty());
+#endif
     // The test program's own folder can be written: a portable copy.
     const DictLocation here = LocateDictFile(system);
     EXPECT_TRUE(here.beside);
