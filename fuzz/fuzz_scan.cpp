@@ -10,8 +10,8 @@
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "review/error_list.h"
-#include "tests/support/memory_scratch.h"
 #include "scan/scan_engine.h"
+#include "tests/support/memory_scratch.h"
 #include "tests/support/reference_scan.h"
 
 namespace {
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     want.tagNineLines.clear();
                     want.textLines.clear();
                 }
-                if (!(got.faults[i] == want) || !(got.stored.Record(i) == want) ||
-                    got.stored.Number(i) != want.number) std::abort();
+                if (!(got.faults[i] == want) || !(got.stored.Record(i) == want) || got.stored.Number(i) != want.number)
+                    std::abort();
             }
         }
     }

@@ -15,9 +15,7 @@ namespace tovlin {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error) {
-    throw IoError(what + ": " + std::strerror(error), error);
-}
+[[noreturn]] void Fail(const std::string& what, int error) { throw IoError(what + ": " + std::strerror(error), error); }
 
 std::string TemporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
@@ -33,8 +31,8 @@ ScratchFile::ScratchFile(const std::string& folder) {
     // A file without a name from its first moment: nothing to clean up, ever.
     m_fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (m_fd >= 0) return;
-    // Older kernels and some file systems know no O_TMPFILE; a missing or
-    // unwritable folder fails the same way below.
+        // Older kernels and some file systems know no O_TMPFILE; a missing or
+        // unwritable folder fails the same way below.
 #endif
     std::string name = dir + "/tovlin-XXXXXX";
     // mkstemp creates the file with mode 0600 and O_EXCL; the name goes at once.

@@ -161,8 +161,7 @@ void ErrorStore::ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnl
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof prefix, BytesStored() - offset));
     ReadStored(offset, prefix, available);
     const BlockHead head = ParseHead(prefix, available);
-    const std::uint64_t size =
-        head.length + head.kindsSize + (kindsOnly ? 0 : head.nineSize + head.textSize);
+    const std::uint64_t size = head.length + head.kindsSize + (kindsOnly ? 0 : head.nineSize + head.textSize);
     if (size > BytesStored() - offset) throw IoError("damaged record in the scratch file");
     out.resize(static_cast<std::size_t>(size));
     ReadStored(offset, out.data(), out.size());

@@ -268,10 +268,10 @@ void CTovlinView::OnFileSaveAs() {
         path = name.GetFullPath();
     }
     if (wxFileName::Exists(path)) {
-        CMessageDlg confirm(wxGetTopLevelParent(this),
-                                PathForDisplay(wxFileName(path).GetFullName()) +
-                                    U(" уже существует.\nВы хотите заменить его?"),
-                                U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+        CMessageDlg confirm(
+            wxGetTopLevelParent(this),
+            PathForDisplay(wxFileName(path).GetFullName()) + U(" уже существует.\nВы хотите заменить его?"),
+            U("Подтвердить сохранение в виде"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
         if (confirm.ShowModal() != wxID_YES) return;
     }
     SetReportPath(path);

@@ -27,9 +27,9 @@
 #include "app/tovlin_app.h"
 #include "dict/dict_file.h"
 #include "dict/dictionary_dlg_ui.h"
-#include "tests/support/test_text.h"
-#include "tests/support/stored_errors.h"
 #include "tests/support/doc_test_util.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {
@@ -435,13 +435,17 @@ TEST_F(AppShell, EscapeEndsTheAboutBox) {
     bool shown = false;
     bool endedByEscape = false;
     wxTheApp->CallAfter([&] {
-        // Under a window manager the box takes the keyboard once the
-        // manager has given it the focus.
-        shown = static_cast<bool>(WaitFor("the About box to show and take the keyboard", [] {
-            CAboutDlg* about = ShownAboutBox();
-            return about && about->IsActive();
-        }));
+        shown = static_cast<bool>(WaitFor("the About box", [] { return ShownAboutBox() != nullptr; }));
         if (!shown) return;
+        // Under a window manager the box takes the keyboard once the manager
+        // has given it the focus.
+        // Without one the keys reach it at once, whatever wx says of the focus.
+        for (int i = 0; i < 100; ++i) {
+            CAboutDlg* about = ShownAboutBox();
+            if (!about || about->IsActive()) break;
+            wxMilliSleep(20);
+            wxTheApp->Yield(true);
+        }
         // Under a window manager the release may reach another window once
         // the box has gone: only the press is waited for.
         wxUIActionSimulator().Char(WXK_ESCAPE);

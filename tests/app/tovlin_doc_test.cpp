@@ -24,9 +24,9 @@
 #include "dict/string_dict.h"
 #include "platform/exe_path.h"
 #include "platform/io.h"
+#include "tests/support/doc_test_util.h"
 #include "tests/support/system_install.h"
 #include "tests/support/test_text.h"
-#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {
@@ -125,7 +125,8 @@ TEST_F(AppDoc, SystemWideInstallKeepsTheDictionaryInTheUsersDataFolder) {
     {
         CTovlinDoc doc;
         EXPECT_EQ(doc.GetDictPath(), own);
-        EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПИСЬМО"})) << "the starting dictionary beside the program";
+        EXPECT_EQ(doc.GetDictionary().Entries(), Cp1251Lines({"ПИСЬМО"}))
+            << "the starting dictionary beside the program";
         EXPECT_FALSE(fs::exists(dir.File("data/tovlin"))) << "nothing is made before a change";
         test::ChangeDictionary(doc, [&](CStringDict& dict) { dict.Add(Cp1251("Указ")); });
         doc.SaveModified();
@@ -176,9 +177,7 @@ TEST_F(AppDoc, DictionaryIsWrittenAtTheEndOnlyWhenChanged) {
     const Case cases[] = {
         {"first start, no edit", false, {}, {}},
         {"first start, one edit", false,
-         [](CTovlinDoc& d) {
-             test::ChangeDictionary(d, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); });
-         },
+         [](CTovlinDoc& d) { test::ChangeDictionary(d, [&](CStringDict& dict) { dict.Add(Cp1251("Приказ")); }); },
          Cp1251Lines({"ПРИКАЗ"})},
         {"existing file, no edit", true, {}, Cp1251Lines({"ПИСЬМО", "УКАЗ"})},
         {"existing file, two edits", true,
@@ -198,7 +197,8 @@ TEST_F(AppDoc, DictionaryIsWrittenAtTheEndOnlyWhenChanged) {
         }
         const auto timeBefore = c.fileBefore ? fs::last_write_time(path) : fs::file_time_type{};
         auto doc = std::make_unique<CTovlinDoc>(path);
-        EXPECT_EQ(doc->GetDictionary().Entries(), c.fileBefore ? Cp1251Lines({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
+        EXPECT_EQ(doc->GetDictionary().Entries(),
+                  c.fileBefore ? Cp1251Lines({"ПИСЬМО", "УКАЗ"}) : std::vector<std::string>{});
         if (c.edit) c.edit(*doc);
         // Nothing is written before the window closes.
         EXPECT_EQ(fs::exists(path), c.fileBefore);

@@ -7,8 +7,8 @@
 
 #include <wx/toolbar.h>
 
-#include "tests/support/test_text.h"
 #include "tests/support/stored_errors.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {

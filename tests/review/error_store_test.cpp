@@ -154,8 +154,7 @@ TEST(ErrorStore, AFullDiskKeepsEveryRecordAddedBefore) {
                 Add(store, r);
                 added.push_back(r);
             }
-        } catch (const IoError&) {
-        }
+        } catch (const IoError&) {}
         ASSERT_EQ(store.size(), added.size());
         ASSERT_FALSE(added.empty());
         for (std::size_t i = 0; i < added.size(); ++i) ASSERT_EQ(store.Record(i), added[i]) << i;

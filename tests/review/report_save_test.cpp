@@ -19,12 +19,12 @@
 #include "platform/io.h"
 #include "review/report.h"
 #include "review/report_file.h"
+#include "tests/support/doc_test_util.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/file_patterns.h"
 #include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/stored_errors.h"
-#include "tests/support/doc_test_util.h"
+#include "tests/support/temp_dir.h"
 
 namespace tovlin::test {
 namespace {
@@ -79,7 +79,8 @@ protected:
     ReportSave() { OpenWindow(); }
 
     void AddErrors(int count) {
-        for (int i = 0; i < count; ++i) test::AddErrorLines(*view, 100 + i, {Cp1251("Приказ ") + std::to_string(i)}, {}, {"text"});
+        for (int i = 0; i < count; ++i)
+            test::AddErrorLines(*view, 100 + i, {Cp1251("Приказ ") + std::to_string(i)}, {}, {"text"});
     }
 
     /// The report of the view's errors as the report writer makes it.

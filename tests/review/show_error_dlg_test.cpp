@@ -12,10 +12,10 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
-#include "tests/support/screen_rect.h"
-#include "tests/support/test_text.h"
-#include "tests/support/stored_errors.h"
 #include "tests/support/doc_test_util.h"
+#include "tests/support/screen_rect.h"
+#include "tests/support/stored_errors.h"
+#include "tests/support/test_text.h"
 
 namespace tovlin::test {
 namespace {
@@ -30,7 +30,7 @@ protected:
         for (int i = 0; i < count; ++i) {
             const std::string n = std::to_string(first + i);
             test::AddErrorLines(*view, first + i, {Cp1251("Указ ") + n, Cp1251("Приказ")}, {Cp1251("поле девять")},
-                           {Cp1251("Текст документа ") + n, "", Cp1251("конец")});
+                                {Cp1251("Текст документа ") + n, "", Cp1251("конец")});
         }
     }
 
@@ -103,7 +103,7 @@ std::string Caption(int number, int index, int count) {
 TEST_F(ShowErrorDlg, ShowsTheSelectedErrorWithAllKindsAndTheWholeText) {
     for (int i = 0; i < 17; ++i)
         test::AddErrorLines(*view, i == 2 ? 512 : 1000 + i, Cp1251Lines({"Приказ", " постановление ", "РЕШЕНИЕ"}),
-                       {Cp1251("девять")}, Cp1251Lines({"ЗАГОЛОВОК", "", "\tпервый абзац", "последняя строка"}));
+                            {Cp1251("девять")}, Cp1251Lines({"ЗАГОЛОВОК", "", "\tпервый абзац", "последняя строка"}));
     SelectRow(2);
     Open([&](CShowErrorDlg& dlg) {
         EXPECT_EQ(ShownIn(dlg), (Shown{Caption(512, 3, 17), "Приказ,  постановление , РЕШЕНИЕ",

@@ -25,10 +25,10 @@
 #include "platform/wx_text.h"
 #include "progress/progress_dlg_ui.h"
 #include "progress/text_progress_ctrl_ui.h"
+#include "tests/support/doc_test_util.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
-#include "tests/support/doc_test_util.h"
 
 namespace tovlin::test {
 namespace {

@@ -15,8 +15,7 @@ namespace tovlin::test {
 /// passed, as a full disk fails them.
 class MemoryScratch : public ScratchSpace {
 public:
-    explicit MemoryScratch(std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max())
-        : m_failFrom(failFrom) {}
+    explicit MemoryScratch(std::uint64_t failFrom = std::numeric_limits<std::uint64_t>::max()) : m_failFrom(failFrom) {}
     void Append(const char* data, std::size_t size) override {
         if (m_bytes.size() + size > m_failFrom) throw IoError("no space left", 28);
         m_bytes.append(data, size);

@@ -24,8 +24,7 @@ inline char OemFor(char ansi) {
     }();
     const int oem = inverse[static_cast<unsigned char>(ansi)];
     if (oem >= 0) return static_cast<char>(oem);
-    throw std::invalid_argument("no 866 byte reads as 1251 byte " +
-                                std::to_string(static_cast<unsigned char>(ansi)));
+    throw std::invalid_argument("no 866 byte reads as 1251 byte " + std::to_string(static_cast<unsigned char>(ansi)));
 }
 
 /// 1251 lines as the scan hands them over: 866, each line ended by LF, or by
