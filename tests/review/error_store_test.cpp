@@ -194,7 +194,10 @@ TEST(ScratchFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
         file.ReadAt(a.size() - 2, back.data(), back.size());
         EXPECT_EQ(back, "aatail");
         EXPECT_THROW(file.ReadAt(file.Size() - 1, back.data(), 2), IoError);
+#ifndef _WIN32
+        // Windows deletes the file when its handle closes, not before.
         EXPECT_TRUE(std::filesystem::is_empty(dir.Path())) << "the file has no name while it is open";
+#endif
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
     EXPECT_THROW(ScratchFile(dir.File("missing")), IoError);
