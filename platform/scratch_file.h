@@ -42,8 +42,11 @@ public:
     std::uint64_t Size() const override { return m_size; }
 
 private:
-    void* m_handle = nullptr;  // the Windows handle
+#ifdef _WIN32
+    void* m_handle = nullptr;
+#else
     int m_fd = -1;
+#endif
     std::uint64_t m_size = 0;
 };
 
