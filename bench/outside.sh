@@ -105,6 +105,19 @@ measure() {
   done
 }
 
+# Ctrl+S in a window without a report path: answers Save As with PATH and
+# waits for the report to be written.
+save_as() {
+  xdotool key --clearmodifiers ctrl+s
+  until_window '^Сохранение$' 30 || return 1
+  sleep 0.5
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 5 "$1"
+  xdotool key --clearmodifiers Return
+  for _ in $(seq 200); do [ -s "$1" ] && break; sleep 0.1; done
+  sleep 1
+}
+
 # The last export in a memory cgroup: the scan must end with its message, the
 # last row open, and Save write what tovlin-check writes.
 cgroup_check() {
@@ -135,14 +148,7 @@ cgroup_check() {
     else
       verdict="the last row did not open"
     fi
-    xdotool key --clearmodifiers ctrl+s
-    if until_window '^Сохранение$' 30; then
-      sleep 0.5
-      xdotool key --clearmodifiers ctrl+a
-      xdotool type --delay 5 "$report"
-      xdotool key --clearmodifiers Return
-      for _ in $(seq 100); do [ -s "$report" ] && break; sleep 0.2; done
-      sleep 1
+    if save_as "$report"; then
       cmp -s "$report" "$expected" || verdict="the saved report differs from tovlin-check's"
     else
       verdict="Save As did not open"
@@ -181,14 +187,7 @@ review_timing() {
     sleep 0.5
   done
   # The first Save asks for the file.
-  xdotool key --clearmodifiers ctrl+s
-  until_window '^Сохранение$' 30
-  sleep 0.5
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 5 "$report"
-  xdotool key --clearmodifiers Return
-  for _ in $(seq 200); do [ -s "$report" ] && break; sleep 0.1; done
-  sleep 1
+  save_as "$report"
   for ((i = 0; i < 3; i++)); do
     local inode
     inode=$(stat -c %i "$report")
