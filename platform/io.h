@@ -120,6 +120,9 @@ public:
     /// may never end.
     bool IsRegular() const { return m_regular; }
     void Close();
+    /// The system's descriptor of the open file (-1 once closed), for the
+    /// platform layer's own calls.
+    int Descriptor() const { return m_fd; }
 
 private:
     // Opens and checks the file; returns whether it is a plain file.

@@ -12,9 +12,15 @@ void ErrorList::Clear() {
     m_nShown = 0;
 }
 
-void ErrorList::Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                    std::string_view oemText) {
-    m_errors.Add(number, kinds, oemNine, oemText);
+void ErrorList::CopyOutAndLetGo() {
+    try {
+        m_errors.CopyOutAndLetGo();
+    } catch (...) {
+        m_nShown = std::min(m_nShown, m_errors.size());
+        if (m_nCurrentError >= static_cast<int>(m_nShown)) m_nCurrentError = static_cast<int>(m_nShown) - 1;
+        if (m_nCurrentError < 0) m_nCurrentError = 0;
+        throw;
+    }
 }
 
 bool ErrorList::ShowAll() {

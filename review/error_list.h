@@ -29,7 +29,17 @@ public:
     /// Appends a faulty record (see ErrorStore::Add); it is shown with the
     /// next ShowAll. Throws IoError when the store cannot take it.
     void Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-             std::string_view oemText);
+             std::string_view oemText, const RecordPlace* place = nullptr) {
+        m_errors.Add(number, kinds, oemNine, oemText, place);
+    }
+    /// The held export (see ErrorStore::Hold).
+    void Hold(std::unique_ptr<HeldFile> exportFile) { m_errors.Hold(std::move(exportFile)); }
+    bool Holds() const { return m_errors.Holds(); }
+    bool ExportWanted() const { return m_errors.ExportWanted(); }
+    bool CopyOut(std::uint64_t budget) { return m_errors.CopyOut(budget); }
+    /// ErrorStore::CopyOutAndLetGo; when it fails, the rows shown and the
+    /// current error keep within the records that are left.
+    void CopyOutAndLetGo();
 
     /// Shows every record added so far; returns whether the count changed.
     bool ShowAll();

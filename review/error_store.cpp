@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/io.h"
 #include "platform/line_split.h"
+#include "scan/scan_engine.h"
 
 namespace tovlin {
 
@@ -70,7 +71,14 @@ BlockHead ParseHead(const char* data, std::size_t available) {
 ErrorStore::ErrorStore(ScratchFactory makeScratch) : m_makeScratch(std::move(makeScratch)) {}
 
 void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                     std::string_view oemText) {
+                     std::string_view oemText, const RecordPlace* place) {
+    if (m_export && place) {
+        if (place->end < place->begin || place->end > m_export->Size()) throw IoError("a record outside the export");
+        if (m_index.size() == m_index.capacity()) m_index.reserve(m_index.empty() ? 1024 : 2 * m_index.size());
+        const std::uint32_t kind = ShareKind(kinds);
+        m_index.push_back(Entry{place->begin, kInExport | (place->end - place->begin), number, kind});
+        return;
+    }
     std::size_t kindsSize = VarintSize(kinds.size());
     for (const std::string& kind : kinds) kindsSize += VarintSize(kind.size()) + kind.size();
     char head[3 * kMaxVarint];
@@ -102,7 +110,70 @@ void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, st
             m_pending.clear();
         throw;
     }
-    m_index.push_back(Entry{start, number, kind});
+    m_index.push_back(Entry{start, 0, number, kind});
+}
+
+void ErrorStore::Hold(std::unique_ptr<HeldFile> exportFile) {
+    LetExportGo();
+    m_export = std::move(exportFile);
+    m_nextCopy = m_index.size();
+}
+
+bool ErrorStore::CopyOut(std::uint64_t budget) {
+    if (!m_export) return false;
+    std::uint64_t copied = 0;
+    for (; m_nextCopy < m_index.size() && copied < budget; ++m_nextCopy) {
+        Entry& entry = m_index[m_nextCopy];
+        if (!(entry.bytes & kInExport)) continue;
+        CopyRecordOut(entry);
+        copied += entry.bytes & kLengthMask;
+    }
+    if (m_nextCopy == m_index.size()) LetExportGo();
+    return m_export != nullptr;
+}
+
+void ErrorStore::CopyOutAndLetGo() {
+    try {
+        CopyOut(UINT64_MAX);
+    } catch (...) {
+        // What is still only in the export cannot be kept: the export may
+        // change once it is let go of.
+        m_index.resize(m_nextCopy);
+        LetExportGo();
+        throw;
+    }
+}
+
+void ErrorStore::CopyRecordOut(Entry& entry) {
+    const std::uint64_t length = entry.bytes & kLengthMask;
+    const std::uint64_t start = BytesStored();
+    std::uint64_t at = entry.offset;
+    std::uint64_t left = length;
+    while (left > 0) {
+        // Records follow one another in the export: one read of a large
+        // piece serves many of them.
+        const std::uint64_t copyEnd = m_copyStart + m_copyBuffer.size();
+        if (at < m_copyStart || at >= copyEnd) {
+            const std::uint64_t size = std::min<std::uint64_t>(kWriteBufferSize, m_export->Size() - at);
+            if (size == 0) throw IoError("a record outside the export");
+            m_copyBuffer.resize(static_cast<std::size_t>(size));
+            m_copyStart = at;
+            m_export->ReadAt(at, m_copyBuffer.data(), m_copyBuffer.size());
+            continue;
+        }
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, copyEnd - at));
+        Put(m_copyBuffer.data() + (at - m_copyStart), piece);
+        at += piece;
+        left -= piece;
+    }
+    entry.offset = start;
+    entry.bytes = kCopied | length;
+}
+
+void ErrorStore::LetExportGo() {
+    m_export.reset();
+    std::string().swap(m_copyBuffer);
+    m_copyStart = 0;
 }
 
 std::uint32_t ErrorStore::ShareKind(std::span<const std::string> kinds) {
@@ -173,6 +244,11 @@ std::string_view ErrorStore::FirstKind(std::size_t i) const {
     const Entry& entry = m_index.at(i);
     if (entry.kind == kNoKind) return {};
     if (entry.kind != kKindOnDisk) return *m_kinds[entry.kind];
+    if (entry.bytes != 0) {
+        DocRecord record = RecordScanner::Parse(ReadRecordBytes(entry));
+        m_readBuffer = record.kinds.empty() ? std::string() : std::move(record.kinds.front());
+        return m_readBuffer;
+    }
     ReadBlock(entry.offset, m_readBuffer, true);
     const char* end = m_readBuffer.data() + m_readBuffer.size();
     const char* in = m_readBuffer.data() + ParseHead(m_readBuffer.data(), m_readBuffer.size()).length;
@@ -182,8 +258,24 @@ std::string_view ErrorStore::FirstKind(std::size_t i) const {
     return {in, static_cast<std::size_t>(length)};
 }
 
+std::string ErrorStore::ReadRecordBytes(const Entry& entry) const {
+    std::string bytes(static_cast<std::size_t>(entry.bytes & kLengthMask), '\0');
+    if (entry.bytes & kInExport) {
+        m_export->ReadAt(entry.offset, bytes.data(), bytes.size());
+    } else {
+        if (entry.offset + bytes.size() > BytesStored()) throw IoError("damaged record in the scratch file");
+        ReadStored(entry.offset, bytes.data(), bytes.size());
+    }
+    return bytes;
+}
+
 DocRecord ErrorStore::Record(std::size_t i) const {
     const Entry& entry = m_index.at(i);
+    if (entry.bytes != 0) {
+        DocRecord record = RecordScanner::Parse(ReadRecordBytes(entry));
+        record.number = entry.number;
+        return record;
+    }
     std::string block;
     ReadBlock(entry.offset, block, false);
     const BlockHead head = ParseHead(block.data(), block.size());
@@ -209,6 +301,8 @@ DocRecord ErrorStore::Record(std::size_t i) const {
 }
 
 void ErrorStore::Clear() {
+    LetExportGo();
+    m_nextCopy = 0;
     m_scratch.reset();
     std::string().swap(m_pending);
     m_pendingStart = 0;
@@ -221,8 +315,9 @@ void ErrorStore::Clear() {
 }
 
 std::size_t ErrorStore::BytesInMemory() const {
-    return m_index.capacity() * sizeof(Entry) + m_pending.capacity() + m_readBuffer.capacity() + m_nKindBytes +
-           m_kinds.capacity() * sizeof(const std::string*) + m_kindIds.size() * (sizeof(std::string) + 32);
+    return m_index.capacity() * sizeof(Entry) + m_pending.capacity() + m_readBuffer.capacity() +
+           m_copyBuffer.capacity() + m_nKindBytes + m_kinds.capacity() * sizeof(const std::string*) +
+           m_kindIds.size() * (sizeof(std::string) + 32);
 }
 
 std::uint64_t ErrorStore::BytesStored() const { return m_pendingStart + m_pending.size(); }

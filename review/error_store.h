@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/held_file.h"
 #include "platform/scratch_file.h"
 #include "scan/doc_record.h"
 
@@ -20,6 +21,10 @@ namespace tovlin {
 /// block (its kinds, then field 9 and the text as they were read), written
 /// in large sequential writes; memory keeps its number, where its block
 /// starts and its first kind, which is all the list and the report need.
+/// While the export is held (see Hold), a record is kept instead as the place
+/// of its bytes in the export, which costs the scan nothing; CopyOut then
+/// copies those bytes to the scratch file, a slice at a time, before the
+/// export is let go of.
 /// First kinds are shared: the kinds of faulty records are dictionary
 /// entries, so a million errors name a few hundred of them. A record is read
 /// back, converted to 1251 and split into lines only when it is opened. The
@@ -39,8 +44,30 @@ public:
     /// back, a run is split at LF and the CR before each LF dropped. Throws
     /// IoError when the scratch file cannot take it (a full disk) and
     /// bad_alloc; the store then holds the records added before, whole.
+    /// `place`, when given, is where the record stands in the export: while
+    /// the store holds the export, the record is kept as that place, and
+    /// `oemNine` and `oemText` are not needed.
     void Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-             std::string_view oemText);
+             std::string_view oemText, const RecordPlace* place = nullptr);
+
+    /// Holds the export being scanned (see HeldFile): the records added from
+    /// now on are kept as places in it until CopyOut copies them.
+    void Hold(std::unique_ptr<HeldFile> exportFile);
+    /// Whether the store still holds the export.
+    bool Holds() const { return m_export != nullptr; }
+    /// Whether another program waits to write the held export; CopyOut must
+    /// then copy all that is left at once.
+    bool ExportWanted() const { return m_export && m_export->Wanted(); }
+    /// Copies the records still kept as places in the export to the scratch
+    /// file, about `budget` bytes of them, and lets go of the export once
+    /// none is left. Returns whether the export is still held. Throws IoError
+    /// when the scratch file or the export fails; the records not yet copied
+    /// then stay places in the export, which is still held.
+    bool CopyOut(std::uint64_t budget);
+    /// Copies all that is left and lets go of the export, whatever happens:
+    /// when copying fails, the records not yet copied are dropped (the export
+    /// may change once it is let go of) and IoError is thrown.
+    void CopyOutAndLetGo();
 
     std::size_t size() const { return m_index.size(); }
     bool empty() const { return m_index.empty(); }
@@ -65,7 +92,8 @@ public:
     /// Bytes of records written so far, those still in the write buffer included.
     std::uint64_t BytesStored() const;
 
-    /// Records are gathered in memory up to this size and written together.
+    /// Records are gathered in memory up to this size and written together;
+    /// the export is read back in pieces of this size.
     static constexpr std::size_t kWriteBufferSize = 1 << 20;
     /// First kinds up to this length are kept in memory, as long as all of
     /// them together stay within kSharedKindBytes; others are read from the
@@ -75,10 +103,15 @@ public:
 
 private:
     struct Entry {
-        std::uint64_t offset;  // of the record's block
+        std::uint64_t offset;  // of the record's block, or of its bytes
+        std::uint64_t bytes;   // 0 for a block; else kInExport or kCopied and the record's length
         std::int32_t number;
         std::uint32_t kind;  // into m_kinds, or kNoKind, or kKindOnDisk
     };
+    // The record's bytes as they stand in the export, in the export or copied.
+    static constexpr std::uint64_t kInExport = 1ull << 63;
+    static constexpr std::uint64_t kCopied = 1ull << 62;
+    static constexpr std::uint64_t kLengthMask = kCopied - 1;
     static constexpr std::uint32_t kNoKind = 0xFFFFFFFF;
     static constexpr std::uint32_t kKindOnDisk = 0xFFFFFFFE;
 
@@ -87,6 +120,10 @@ private:
     void WritePending();
     void ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnly) const;
     void ReadStored(std::uint64_t offset, char* buf, std::size_t size) const;
+    // The bytes of a record kept as its place, from the export or the scratch file.
+    std::string ReadRecordBytes(const Entry& entry) const;
+    void CopyRecordOut(Entry& entry);
+    void LetExportGo();
 
     ScratchFactory m_makeScratch;
     std::unique_ptr<ScratchSpace> m_scratch;
@@ -99,6 +136,12 @@ private:
     std::vector<const std::string*> m_kinds;
     std::size_t m_nKindBytes = 0;
     mutable std::string m_readBuffer;
+    std::unique_ptr<HeldFile> m_export;
+    // Records before this one are no longer in the export.
+    std::size_t m_nextCopy = 0;
+    // A piece of the export being copied out, and where it starts.
+    std::string m_copyBuffer;
+    std::uint64_t m_copyStart = 0;
 };
 
 }  // namespace tovlin

@@ -55,6 +55,9 @@ CTovlinView::CTovlinView(wxWindow* parent)
     wxWindow* keys = GetTargetWindow();
 #endif
     keys->Bind(wxEVT_KEY_UP, &CTovlinView::OnKeyUp, this);
+    Bind(wxEVT_IDLE, &CTovlinView::OnIdle, this);
+    m_copyTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CTovlinView::OnCopyTimer, this, m_copyTimer.GetId());
 #ifdef __WXMSW__
     // F1 in the list comes back from the system as a request for help; the
     // list shows none. Help asked for with the mouse (context help) still
@@ -81,13 +84,84 @@ void CTovlinView::OnInitialUpdate() {
 void CTovlinView::ClearErrors() {
     DeleteAllItems();
     m_errors.Clear();
+    m_copyTimer.Stop();
+    m_bCopyFailed = false;
     m_nRowNumberDigits = 0;
 }
 
 void CTovlinView::AddError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                           std::string_view oemText) {
-    m_errors.Add(number, kinds, oemNine, oemText);
+                           std::string_view oemText, const RecordPlace* place) {
+    m_errors.Add(number, kinds, oemNine, oemText, place);
     if (!m_bBatch) ShowRows();
+}
+
+void CTovlinView::HoldExport(std::unique_ptr<HeldFile> exportFile, const std::string& exportName) {
+    m_errors.Hold(std::move(exportFile));
+    m_strExportName = exportName;
+    m_bCopyFailed = false;
+}
+
+bool CTovlinView::HoldsExport() {
+    if (!m_errors.Holds()) return false;
+    if (!m_errors.ExportWanted()) return true;
+    // Another program waits to write the export: everything still in it
+    // is copied now, before it may change.
+    try {
+        m_errors.CopyOutAndLetGo();
+    } catch (...) {
+        ShowRows();
+        throw;
+    }
+    return false;
+}
+
+void CTovlinView::CopyOutAndLetGo() {
+    m_copyTimer.Stop();
+    try {
+        m_errors.CopyOutAndLetGo();
+    } catch (const std::exception&) {
+        // The rows whose records could not be kept are gone.
+        ShowRows();
+        AppMessageBox("Ошибка чтения файла " + m_strExportName + ".", MsgIcon::Error);
+    }
+}
+
+void CTovlinView::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    // Not while a scan runs: it would slow the scan down, and a writer
+    // waiting for the export is heard between records there.
+    if (m_bBatch || m_bCopyFailed || !m_errors.Holds()) return;
+    if (m_errors.ExportWanted()) {
+        CopyOutAndLetGo();
+        return;
+    }
+    // A slice small enough for the window to answer between slices.
+    constexpr std::uint64_t kCopySlice = 4 << 20;
+    try {
+        if (m_errors.CopyOut(kCopySlice)) event.RequestMore();
+    } catch (const std::exception&) {
+        // Nothing is lost while the export is held: try again later, and
+        // listen for a writer meanwhile.
+        m_bCopyFailed = true;
+        m_copyTimer.Start(kCopyRetryMs);
+    }
+}
+
+void CTovlinView::OnCopyTimer(wxTimerEvent&) {
+    if (!m_errors.Holds()) {
+        m_copyTimer.Stop();
+        return;
+    }
+    if (m_errors.ExportWanted()) {
+        CopyOutAndLetGo();
+        return;
+    }
+    // Now and then, whether the disk has room again.
+    if (++m_nCopyTicks % kCopyRetryTicks != 0) return;
+    try {
+        m_errors.CopyOut(UINT64_MAX);
+        m_copyTimer.Stop();
+    } catch (const std::exception&) {}
 }
 
 void CTovlinView::ShowRows() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <wx/listctrl.h>
+#include <wx/timer.h>
 
 #include "review/error_list.h"
 #include "review/report_file.h"
@@ -30,10 +31,12 @@ public:
 
     /// Removes all rows and the stored records.
     void ClearErrors() override;
-    /// Stores a copy of the record (see ErrorStore::Add) and appends its
-    /// row, at once unless a batch runs. Throws IoError.
+    /// Stores the record (see ErrorStore::Add) and appends its row, at once
+    /// unless a batch runs. Throws IoError.
     void AddError(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
-                  std::string_view oemText) override;
+                  std::string_view oemText, const RecordPlace* place = nullptr) override;
+    void HoldExport(std::unique_ptr<HeldFile> exportFile, const std::string& exportName) override;
+    bool HoldsExport() override;
 
     /// The error list; entry i is row i.
     const ErrorList& Errors() const { return m_errors; }
@@ -100,6 +103,9 @@ private:
     void OnFileSaveCommand(wxCommandEvent& event);
     void OnFileSaveAsCommand(wxCommandEvent& event);
 
+    void OnIdle(wxIdleEvent& event);
+    void CopyOutAndLetGo();
+    void OnCopyTimer(wxTimerEvent& event);
     void ShowRows();
     void FitRowNumbers();
     void ShowCurrentError(CShowErrorDlg& dialog);
@@ -107,6 +113,19 @@ private:
 
     ErrorList m_errors;
     bool m_bBatch = false;
+    // The held export's name as the user knows it (UTF-8), for the message
+    // when copying out of it fails.
+    std::string m_strExportName;
+    // Copying out of the held export failed (a full disk): the records stay
+    // places in it, and the copy is tried again now and then, or at once when
+    // another program waits to write the export.
+    bool m_bCopyFailed = false;
+    wxTimer m_copyTimer;
+    int m_nCopyTicks = 0;
+    // How often a writer is listened for after a failed copy, and how many
+    // such ticks pass between tries.
+    static constexpr int kCopyRetryMs = 200;
+    static constexpr int kCopyRetryTicks = 25;
     // Digits of the row count that the "#" column was last fitted to.
     int m_nRowNumberDigits = 0;
     ReportOpener m_openReport;

@@ -21,4 +21,10 @@ struct DocRecord {
     bool operator==(const DocRecord&) const = default;
 };
 
+/// Where a record's bytes stand in the export: [begin, end).
+struct RecordPlace {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
 }  // namespace tovlin

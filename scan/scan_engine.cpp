@@ -88,9 +88,12 @@ void FillLines(Lines& dst, std::string_view arena, Lines& spare) {
 
 }  // namespace
 
-RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail) : m_detail(detail), m_dict(&dict) {}
+RecordScanner::RecordScanner(const CStringDict& dict, RecordDetail detail)
+    : m_detail(detail), m_nextDetail(detail), m_dict(&dict) {}
 
 void RecordScanner::Reset() {
+    m_detail = m_nextDetail;
+    m_begin = m_end = 0;
     m_hasLines = false;
     m_bClean = false;
     m_bDetailConverted = false;
@@ -175,7 +178,7 @@ void RecordScanner::OnTitleClosed() {
     // that the title names. So a record with kinds that is not faulty now
     // never will be. Only a faulty record's field 9 and text are reported,
     // so for any other they need not be kept.
-    if (m_detail != RecordDetail::Full || m_kindCount == 0 || IsFault()) return;
+    if (m_detail != RecordDetail::Full || !m_dict || m_kindCount == 0 || IsFault()) return;
     m_bClean = true;
     m_nineArena.clear();
     m_textArena.clear();
@@ -245,6 +248,17 @@ const DocRecord& RecordScanner::Record() {
     return m_record;
 }
 
+DocRecord RecordScanner::Parse(std::string_view oemRecord) {
+    static const CStringDict noKinds;
+    RecordScanner scanner(noKinds, RecordDetail::Full);
+    scanner.m_dict = nullptr;
+    MemorySource source(oemRecord);
+    LineReader reader(source);
+    std::string_view line;
+    while (reader.Next(line)) scanner.AddLine(line);
+    return scanner.Record();
+}
+
 RecordScanner::Skip RecordScanner::CanSkip() const {
     // Only a line beginning with "$" (a tag or the separator) changes these
     // states. The shortcut relies on no other 866 byte converting to "$".
@@ -285,26 +299,39 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
         ~Unhook() { reader.SetRefillListener(nullptr); }
     } unhook{reader};
     std::uint64_t count = 0;
+    std::uint64_t recordBegin = 0;
+    record.SetDetail(observer.NextDetail(detail));
+    record.Reset();
     std::string_view line;
     for (;;) {
         const auto skip = record.CanSkip();
         if (skip != RecordScanner::Skip::None &&
             !reader.SkipToLineStartingWith('$', skip == RecordScanner::Skip::AddText ? record.TextSink() : nullptr))
             break;
+        const std::uint64_t lineBegin = reader.Position();
         if (!reader.Next(line)) break;
         if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
-            if (record.IsFault()) observer.OnFault(record);
+            if (record.IsFault()) {
+                record.SetPlace(recordBegin, lineBegin);
+                observer.OnFault(record);
+            }
             ++count;
-            if (!observer.OnRecordClosed(count, reader.Position())) return ScanResult::Cancelled;
-            watch.RecordClosed(reader.Position());
+            recordBegin = reader.Position();
+            if (!observer.OnRecordClosed(count, recordBegin)) return ScanResult::Cancelled;
+            watch.RecordClosed(recordBegin);
+            record.SetDetail(observer.NextDetail(record.Detail()));
             record.Reset();
             continue;
         }
         record.AddLine(line);
     }
     if (reader.Stopped()) return ScanResult::Cancelled;
+    const std::uint64_t end = reader.Position();
     observer.OnEndOfInput();
-    if (record.HasLines() && record.IsFault()) observer.OnFault(record);
+    if (record.HasLines() && record.IsFault()) {
+        record.SetPlace(recordBegin, end);
+        observer.OnFault(record);
+    }
     return ScanResult::Completed;
 }
 

@@ -20,6 +20,12 @@ class CStringDict;
 class LineReader;
 class RecordScanner;
 
+/// How much of a faulty record reaches the observer.
+enum class RecordDetail {
+    Full,     ///< number, kinds, field 9 and the text
+    Summary,  ///< number and kinds only (what a report needs)
+};
+
 /// Receives what a scan finds, in file order.
 class ScanObserver {
 public:
@@ -48,18 +54,15 @@ public:
     /// The input has ended. The record after the last "$$", if there is one,
     /// is judged after this returns.
     virtual void OnEndOfInput() {}
+    /// Asked as each record begins: how much of it to keep should it turn out
+    /// faulty. `current` is what the previous record had.
+    virtual RecordDetail NextDetail(RecordDetail current) { return current; }
 };
 
 /// Input read inside one record between two calls of
 /// ScanObserver::OnLongStretch; it is checked each time the reader refills
 /// its buffer, so the calls come at most a buffer's length later.
 constexpr std::uint64_t kLongStretchBytes = 4u << 20;
-
-/// How much of a faulty record reaches the observer.
-enum class RecordDetail {
-    Full,     ///< number, kinds, field 9 and the text
-    Summary,  ///< number and kinds only (what a report needs)
-};
 
 enum class ScanResult { Completed, Cancelled };
 
@@ -71,6 +74,9 @@ public:
 
     /// Forgets the current record.
     void Reset();
+    /// How much of the records from the next Reset on is kept.
+    void SetDetail(RecordDetail detail) { m_nextDetail = detail; }
+    RecordDetail Detail() const { return m_detail; }
     /// Takes one line of the record (866, separators excluded).
     void AddLine(std::string_view oemLine);
     /// Whether any line was taken since the last Reset.
@@ -82,6 +88,15 @@ public:
 
     /// The record's number and kinds (1251), as Record() gives them.
     std::int32_t Number() const { return m_number; }
+    /// Where the record stands in the input: from its first byte after the
+    /// separator before it up to the line that closes it (or the end of the
+    /// input). Parse() of those bytes gives Record() with RecordDetail::Full.
+    std::uint64_t Begin() const { return m_begin; }
+    std::uint64_t End() const { return m_end; }
+    void SetPlace(std::uint64_t begin, std::uint64_t end) {
+        m_begin = begin;
+        m_end = end;
+    }
     std::span<const std::string> Kinds() const { return {m_kinds.data(), m_kindCount}; }
     /// Field 9 and the text in one block each, as read (866), every line with
     /// its line end ("\n" or "\r\n"; the last one may have none at the end of
@@ -107,12 +122,19 @@ public:
     /// for each kind in turn; past it, for all kinds in one pass.
     static constexpr std::size_t kDirectSearchBytes = 64;
 
+    /// The record held by `oemRecord`, the bytes of one record as they stand
+    /// in an export (see Begin()), in 1251 with all its detail.
+    static DocRecord Parse(std::string_view oemRecord);
+
 private:
     void AddTextLine(std::string_view oemLine);
     void OnTitleClosed();
 
     RecordDetail m_detail;
+    RecordDetail m_nextDetail;
+    // Null while parsing a record that is known to be faulty: nothing is judged.
     const CStringDict* m_dict;
+    std::uint64_t m_begin = 0, m_end = 0;
 
     bool m_hasLines = false;
     // The record is known not to be faulty before it ends; nothing more of it

@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 
 #include "platform/file_dialog_ui.h"
+#include "platform/held_file.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "platform/message_box.h"
@@ -55,13 +56,19 @@ public:
     /// and reading never wait in the system: while the file has no input at
     /// hand (a FIFO before or between its writer's writes), the window stays
     /// answered and Cancel or a close ends the wait. Throws IoError.
-    void Open(const std::string& path, wxWindow* owner) {
-        m_file = std::make_unique<FileSource>(path, [this] {
+    void Open(const wxString& path, wxWindow* owner) {
+        m_file = std::make_unique<FileSource>(PathBytes(path), [this] {
             if (!m_progress || Stopped()) return false;
             m_doc.DispatchWaitingMessages();
             return !Stopped();
         });
         m_progress = std::make_unique<CProgressDlg>(m_file->Length(), wxString::FromUTF8("Обработка файла"), owner);
+        // A plain file that no one can change while its errors are kept as
+        // places in it: the scan then copies nothing.
+        if (m_view) {
+            if (std::unique_ptr<HeldFile> held = HoldFile(*m_file))
+                m_view->HoldExport(std::move(held), std::string(PathForDisplay(path).utf8_str()));
+        }
     }
 
     ScanResult Run(const CStringDict& dict) {
@@ -69,11 +76,21 @@ public:
         return RunScan(reader, dict, *this, RecordDetail::Full);
     }
 
-    // The view keeps field 9 and the text as read, and converts and splits
-    // them only when the user opens the error.
+    // The view keeps the record's place in the export, or field 9 and the
+    // text as read; it converts and splits them only when the user opens
+    // the error.
     void OnFault(RecordScanner& record) override {
-        if (m_view) m_view->AddError(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
+        if (m_view) {
+            const RecordPlace place{record.Begin(), record.End()};
+            m_view->AddError(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock(), &place);
+        }
         ++m_errorCount;
+    }
+
+    // While the export is held, nothing of a record but its number and kinds
+    // is needed; once it is let go of, the view keeps copies.
+    RecordDetail NextDetail(RecordDetail) override {
+        return m_view && m_view->HoldsExport() ? RecordDetail::Summary : RecordDetail::Full;
     }
 
     bool OnRecordClosed(std::uint64_t count, std::uint64_t position) override {
@@ -139,7 +156,7 @@ void CTovlinDoc::ScanFile(const wxString& path) {
     bool failed = false;
     try {
         WindowScan scan(*this, m_pView, m_nErrorCount, m_bCloseRequested);
-        scan.Open(PathBytes(path), owner);
+        scan.Open(path, owner);
         result = scan.Run(m_dict);
     } catch (const ReadCancelled&) {
         // Cancelled while waiting for input: as a cancel between records.

@@ -1,17 +1,21 @@
 // The error list as a scan fills it and the user reads it: the records stay
-// as the scan read them, on disk but under no name, and a disk that fills up
-// ends the scan as a failed read does.
+// as the scan read them, in the held export or on disk under no name, and a
+// disk that fills up ends the scan as a failed read does.
 #include "tests/review/review_test_util.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
 #ifdef __linux__
+#include <fcntl.h>      // open
 #include <sys/mount.h>  // mount, umount2
-#include <unistd.h>     // geteuid
+#include <unistd.h>     // geteuid, close
 #endif
 
 #include <wx/filedlg.h>
@@ -77,6 +81,25 @@ protected:
                       ExpectMessage(message, icon, frame));
     }
 
+    /// Runs `change` of the export in another thread, as another program
+    /// would, while the window goes on answering.
+    void ChangeMeanwhile(const std::function<void()>& change) {
+        std::atomic<bool> done{false};
+        std::thread other([&] {
+            change();
+            done = true;
+        });
+        EXPECT_TRUE(WaitFor(
+            "the change of the export", [&] { return done.load(); }, 60000));
+        other.join();
+    }
+
+    /// Lets the window idle until it holds the export no more.
+    void WaitUntilCopied() {
+        EXPECT_TRUE(WaitFor(
+            "the records copied out of the export", [&] { return !view->Errors().Holds(); }, 30000));
+    }
+
     /// Opens row `row` in the detail dialog and gives what it shows.
     Shown OpenRow(long row) {
         view->Select(row);
@@ -96,18 +119,27 @@ TEST_F(ErrorListScan, ShowsWhatTheScanReadWhateverBecomesOfTheExport) {
         {"cut short", [](const std::string& p) { fs::resize_file(p, 10); }},
         {"deleted", [](const std::string& p) { fs::remove(p); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = WriteExport(Faulty(501) + Faulty(502, 3 << 20) + Faulty(503));
-        Scan(path, "Найдено 3 ошибок типа 1.5", wxICON_INFORMATION);
-        c.change(path);
-        const Shown second = OpenRow(1);
-        EXPECT_EQ(second.caption, "Номер в базе: 502 - 2 из 3");
-        EXPECT_NE(second.text.find("О ПОРЯДКЕ\n"), std::string::npos);
-        EXPECT_NE(second.text.find("Текст документа 502\n" + std::string(3 << 20, 'x') + "\n"), std::string::npos);
-        EXPECT_EQ(OpenRow(2).caption, "Номер в базе: 503 - 3 из 3");
-        EXPECT_EQ(view->GetItemText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
-    }
+    for (bool writtenMeanwhile : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(writtenMeanwhile ? "another program has the export open for writing: copied while scanned"
+                                          : "the export is held, and copied when another program wants to write it");
+            const std::string path = WriteExport(Faulty(501) + Faulty(502, 3 << 20) + Faulty(503));
+            std::optional<std::ofstream> writer;
+            if (writtenMeanwhile) writer.emplace(path, std::ios::binary | std::ios::app);
+            Scan(path, "Найдено 3 ошибок типа 1.5", wxICON_INFORMATION);
+#ifdef __linux__
+            EXPECT_EQ(view->Errors().Holds(), !writtenMeanwhile);
+#endif
+            writer.reset();
+            ChangeMeanwhile([&] { c.change(path); });
+            const Shown second = OpenRow(1);
+            EXPECT_EQ(second.caption, "Номер в базе: 502 - 2 из 3");
+            EXPECT_NE(second.text.find("О ПОРЯДКЕ\n"), std::string::npos);
+            EXPECT_NE(second.text.find("Текст документа 502\n" + std::string(3 << 20, 'x') + "\n"), std::string::npos);
+            EXPECT_EQ(OpenRow(2).caption, "Номер в базе: 503 - 3 из 3");
+            EXPECT_EQ(view->GetItemText(0, 2).utf8_string(), "Не найден вид документа \"Приказ\"");
+        }
 }
 
 #ifdef __linux__
@@ -124,6 +156,7 @@ TEST_F(ErrorListScan, TheRecordsLeaveNoFileInTheTemporaryFolder) {
     frame->CallAfter([&] { emptyDuringScan = doc->IsScanning() && fs::is_empty(tmp.Path()); });
     Scan(path, "Найдено 40 ошибок типа 1.5", wxICON_INFORMATION);
     EXPECT_TRUE(emptyDuringScan);
+    WaitUntilCopied();
     EXPECT_GT(view->Errors().Errors().BytesStored(), 3u << 20);
     EXPECT_TRUE(fs::is_empty(tmp.Path()));
     EXPECT_EQ(OpenRow(39).caption, "Номер в базе: 39 - 40 из 40");
@@ -159,6 +192,9 @@ TEST_F(ErrorListScan, AFullDiskEndsTheScanAsAFailedReadAndKeepsTheRowsFound) {
     std::string bytes;
     for (int i = 0; i < 60; ++i) bytes += Faulty(i, 100 * 1024);
     const std::string path = WriteExport(bytes);
+    // Open for writing by another program, the export is copied while it is
+    // scanned (a held one is copied later: see the next test).
+    std::ofstream writer(path, std::ios::binary | std::ios::app);
     for (bool real : {false, true}) {
         SCOPED_TRACE(real ? "a small tmpfs as TMPDIR" : "a scratch space that fills up");
         TempDir tmp;
@@ -204,6 +240,36 @@ TEST_F(ErrorListScan, AFullDiskEndsTheScanAsAFailedReadAndKeepsTheRowsFound) {
         view->ClearErrors();
     }
 }
+
+#ifdef __linux__
+TEST_F(ErrorListScan, AHeldExportKeepsEveryRowThroughAFullDiskUntilAWriterComes) {
+    std::string bytes;
+    for (int i = 0; i < 60; ++i) bytes += Faulty(i, 100 * 1024);
+    const std::string path = WriteExport(bytes);
+    view->SetScratchFactory(MemoryScratchFactory(2u << 20));
+    Scan(path, "Найдено 60 ошибок типа 1.5", wxICON_INFORMATION);
+    if (!view->Errors().Holds()) GTEST_SKIP() << "the system gives no read lease here";
+    // The copy out of the export fails: nothing is lost while it is held.
+    EXPECT_TRUE(WaitFor("a failed copy", [&] { return view->Errors().Errors().BytesStored() > (2u << 20); }));
+    Flush();
+    EXPECT_TRUE(view->Errors().Holds());
+    EXPECT_EQ(view->GetItemCount(), 60);
+    EXPECT_EQ(OpenRow(59).caption, "Номер в базе: 59 - 60 из 60");
+    // Another program wants to write the export: the rows whose records
+    // cannot be copied go, with the failure message, and the writer goes on.
+    wxTEST_DIALOG(ChangeMeanwhile([&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << "$$\r\n"; }),
+                  ExpectMessage("Ошибка чтения файла " + path + ".", wxICON_ERROR, frame));
+    EXPECT_FALSE(view->Errors().Holds());
+    const long rows = view->GetItemCount();
+    EXPECT_GT(rows, 10);
+    EXPECT_LT(rows, 40);
+    const Shown last = OpenRow(rows - 1);
+    EXPECT_EQ(last.caption, "Номер в базе: " + std::to_string(rows - 1) + " - " + std::to_string(rows) + " из " +
+                                std::to_string(rows));
+    EXPECT_NE(last.text.find("Текст документа " + std::to_string(rows - 1)), std::string::npos);
+    view->SetScratchFactory(MakeTemporaryScratch);
+}
+#endif
 
 }  // namespace
 }  // namespace tovlin::test

@@ -6,16 +6,24 @@
 #include <filesystem>
 #include <string>
 
+#include "dict/string_dict.h"
+#include "platform/held_file.h"
 #include "platform/io.h"
+#include "platform/line_reader.h"
+#include "scan/scan_engine.h"
+#include "tests/support/memory_scratch.h"
 #include "tests/support/stored_errors.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_text.h"
+#include "tests/support/title_markers.h"
 
 namespace tovlin {
 namespace {
 
 using test::Cp1251;
 using test::Cp866;
+using test::kTitleEnd;
+using test::kTitleStart866;
 using test::OemRun;
 
 DocRecord Sample(std::int32_t number, std::size_t textLines = 3) {
@@ -180,6 +188,131 @@ TEST(ErrorStore, ScratchFileComesWithTheFirstRecordAndGoesWithClear) {
     EXPECT_EQ(made, 2) << "a new file after Clear";
     ASSERT_EQ(store.size(), 20u);
     EXPECT_EQ(store.Record(19).number, 19);
+}
+
+// An export in memory, held as the system holds a file: its bytes can be
+// changed behind the store's back, as a writer would once it is let go of.
+class MemoryHeldFile : public HeldFile {
+public:
+    explicit MemoryHeldFile(std::string* bytes, const bool* wanted)
+        : m_bytes(bytes), m_wanted(wanted), m_size(bytes->size()) {}
+    void ReadAt(std::uint64_t offset, char* buf, std::size_t size) const override {
+        if (offset + size > m_bytes->size()) throw IoError("read past the end");
+        m_bytes->copy(buf, size, static_cast<std::size_t>(offset));
+    }
+    std::uint64_t Size() const override { return m_size; }
+    bool Wanted() const override { return *m_wanted; }
+
+private:
+    std::string* m_bytes;
+    const bool* m_wanted;
+    std::uint64_t m_size;
+};
+
+// Stores every fault of a scan of `exportBytes`: as places when `held`, else
+// as copies of field 9 and the text.
+class StoringObserver : public ScanObserver {
+public:
+    explicit StoringObserver(ErrorStore& store) : m_store(store) {}
+    void OnFault(RecordScanner& r) override {
+        const RecordPlace place{r.Begin(), r.End()};
+        m_store.Add(r.Number(), r.Kinds(), r.NineBlock(), r.TextBlock(), &place);
+    }
+    RecordDetail NextDetail(RecordDetail) override {
+        return m_store.Holds() ? RecordDetail::Summary : RecordDetail::Full;
+    }
+
+private:
+    ErrorStore& m_store;
+};
+
+void ScanInto(ErrorStore& store, const std::string& exportBytes) {
+    CStringDict dict;
+    dict.Add(Cp1251("Приказ"));
+    MemorySource source(exportBytes);
+    LineReader reader(source);
+    StoringObserver observer(store);
+    RunScan(reader, dict, observer, RecordDetail::Full);
+}
+
+// Faulty records with either line end, lines ending in CR and holding one,
+// field 9, text past the title, and a last record without a closing "$$"
+// or a last line end.
+std::string PlacesExport() {
+    const std::string title = kTitleStart866 + "\r\n" + Cp866("О ПОРЯДКЕ") + "\r\n" + kTitleEnd + "\r\n";
+    std::string e;
+    for (const char* eol : {"\r\n", "\n"}) {
+        for (int i = 0; i < 3; ++i) {
+            e += std::string("$0") + eol + std::to_string(100 + i) + eol + "$5" + eol + Cp866("Приказ") + eol;
+            e += std::string("$9") + eol + "2019" + eol + "$18" + eol;
+            for (std::size_t at = 0, next; at < title.size(); at = next + 2) {
+                next = title.find("\r\n", at);
+                e += title.substr(at, next - at) + eol;
+            }
+            e += Cp866("текст\rс CR ") + std::to_string(i) + "\r" + eol + std::string(i * 700 * 1024, 'x') + eol;
+            e += std::string("$$") + eol;
+        }
+    }
+    e += "$0\r\n7\r\n$5\r\n" + Cp866("Приказ") + "\r\n$18\r\n" + title + Cp866("конец");
+    return e;
+}
+
+TEST(ErrorStore, RecordsKeptAsPlacesInTheHeldExportReadAsCopiesDo) {
+    std::string exportBytes = PlacesExport();
+    ErrorStore copies(test::MemoryScratchFactory());
+    ScanInto(copies, exportBytes);
+    ASSERT_EQ(copies.size(), 7u);
+
+    bool wanted = false;
+    ErrorStore places(test::MemoryScratchFactory());
+    places.Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+    ScanInto(places, exportBytes);
+    ASSERT_EQ(places.size(), copies.size());
+    EXPECT_EQ(places.BytesStored(), 0u);  // the scan copied nothing
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (std::size_t i = 0; i < copies.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(places.Record(i), copies.Record(i));
+            EXPECT_EQ(places.FirstKind(i), copies.FirstKind(i));
+            EXPECT_EQ(places.Number(i), copies.Number(i));
+        }
+    };
+    expectSame("in the export");
+    // A slice at a time, as the window copies while it idles.
+    int slices = 0;
+    while (places.CopyOut(256 * 1024)) ++slices;
+    EXPECT_GT(slices, 2);
+    EXPECT_FALSE(places.Holds());
+    expectSame("copied out");
+    // The export let go of may change now; the store has its copies.
+    exportBytes.assign(exportBytes.size(), '$');
+    expectSame("after the export changed");
+}
+
+TEST(ErrorStore, ACopyThatFailsKeepsTheRecordsWhileTheExportIsHeld) {
+    std::string exportBytes = PlacesExport();
+    bool wanted = false;
+    ErrorStore store(test::MemoryScratchFactory(1 << 20));
+    store.Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+    ScanInto(store, exportBytes);
+    const std::size_t found = store.size();
+    const DocRecord last = store.Record(found - 1);
+    // A full disk: nothing is lost while the export is held.
+    EXPECT_THROW(while (store.CopyOut(UINT64_MAX)){}, IoError);
+    EXPECT_TRUE(store.Holds());
+    EXPECT_EQ(store.size(), found);
+    EXPECT_EQ(store.Record(found - 1), last);
+    // A writer waits: what cannot be copied goes, and the export is let go of.
+    wanted = true;
+    EXPECT_THROW(store.CopyOutAndLetGo(), IoError);
+    EXPECT_FALSE(store.Holds());
+    ASSERT_GT(store.size(), 0u);
+    EXPECT_LT(store.size(), found);
+    const DocRecord first = store.Record(0);
+    exportBytes.assign(exportBytes.size(), '$');
+    EXPECT_EQ(store.Record(0), first);
+    EXPECT_EQ(first.number, 100);
 }
 
 TEST(ScratchFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
