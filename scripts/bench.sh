@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Times tovlin-check on a synthetic export of SIZE_MB (default 512) against
+# Times tovlin-check on a synthetic export of SIZE_MB (default 512; about 10 %
+# of its records faulty) against
 # `grep -c -x -F` of the separator line and `wc -l` on the same warm file,
 # interleaved in one run, and reports medians, throughput, ratios and the
 # checker's peak memory. Then runs the engine's micro-benchmarks.
 #   scripts/bench.sh [SIZE_MB] [RUNS]
+# The window's scan is timed on that export and on one of TOVLIN_FAULTY_MB
+# (default 512) whose records are all faulty, inside the program and from
+# outside (bench/outside.sh: bare and under openbox, TOVLIN_OUTSIDE_RUNS runs,
+# default 3; a memory cgroup of TOVLIN_CGROUP_MB, default 300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -78,15 +83,37 @@ done
 
 # The scan command in the real window on the same file and on one where every
 # record is faulty, each against tovlin-check in the same run.
-faulty_file=$data/export_${size}mb_faulty.txt
+faulty_mb=${TOVLIN_FAULTY_MB:-512}
+faulty_file=$data/export_${faulty_mb}mb_faulty.txt
 if [ ! -s "$faulty_file" ]; then
-  "$build/bench/tovlin-make-export" "$faulty_file" "$size" --faulty-share 1.0
+  "$build/bench/tovlin-make-export" "$faulty_file" "$faulty_mb" --faulty-share 1.0
 fi
 cat "$faulty_file" >/dev/null
 echo
-echo "== the window's scan (under Xvfb)"
+echo "== the window's scan, inside the program (under Xvfb)"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
   "$(realpath "$dict")" "$(realpath "$export_file")" "$(realpath "$faulty_file")"
+
+# The same as the user meets it: the real program started on each export,
+# timed from outside until its closing message is on screen, minus its
+# start-up, beside tovlin-check, bare and under openbox; the all-faulty scan
+# again in a memory cgroup of 300 MB; and the review of a million errors
+# (the detail dialog of the last row, Save).
+million_file=$data/million.txt
+if [ ! -s "$million_file" ]; then
+  # Records of one kind ("Приказ" in 866) whose title names none.
+  LC_ALL=C awk 'BEGIN {
+    title = "\004\004\207\200\203"; end = "\004\004!!!"
+    for (i = 0; i < 61; i++) { title = title "-"; end = end "-" }
+    for (i = 0; i < 1000000; i++)
+      printf "$0\r\n%d\r\n$5\r\n\217\340\250\252\240\247\r\n$18\r\n%s\r\n\216 \217\216\220\237\204\212\205\r\n%s\r\n$$\r\n", i, title, end
+  }' >"$million_file"
+fi
+ensure_packages "${SHOT_PACKAGES[@]}"
+echo
+echo "== the window's scan and review, from outside"
+TOVLIN_CGROUP_MB=${TOVLIN_CGROUP_MB:-300} TOVLIN_REVIEW=$million_file \
+  bash bench/outside.sh "$build" "$dict" "${TOVLIN_OUTSIDE_RUNS:-3}" "$export_file" "$faulty_file"
 
 # The dictionary: an import of a million distinct kinds (about 19 MB) through
 # tovlin-check --kinds, then the editor dialog with 100,000 entries and the
