@@ -122,11 +122,12 @@ void ErrorStore::Hold(std::unique_ptr<HeldFile> exportFile) {
 bool ErrorStore::CopyOut(std::uint64_t budget) {
     if (!m_export) return false;
     std::uint64_t copied = 0;
-    for (; m_nextCopy < m_index.size() && copied < budget; ++m_nextCopy) {
+    while (m_nextCopy < m_index.size() && copied < budget) {
         Entry& entry = m_index[m_nextCopy];
-        if (!(entry.bytes & kInExport)) continue;
-        CopyRecordOut(entry);
-        copied += entry.bytes & kLengthMask;
+        if (entry.bytes & kInExport) copied += CopyRecordOut(entry, budget - copied);
+        // A record larger than the budget is copied over several calls.
+        if (entry.bytes & kInExport) break;
+        ++m_nextCopy;
     }
     if (m_nextCopy == m_index.size()) LetExportGo();
     return m_export != nullptr;
@@ -139,17 +140,25 @@ void ErrorStore::CopyOutAndLetGo() {
         // What is still only in the export cannot be kept: the export may
         // change once it is let go of.
         m_index.resize(m_nextCopy);
+        m_copyingRecord = false;
         LetExportGo();
         throw;
     }
 }
 
-void ErrorStore::CopyRecordOut(Entry& entry) {
+std::uint64_t ErrorStore::CopyRecordOut(Entry& entry, std::uint64_t budget) {
     const std::uint64_t length = entry.bytes & kLengthMask;
-    const std::uint64_t start = BytesStored();
-    std::uint64_t at = entry.offset;
-    std::uint64_t left = length;
-    while (left > 0) {
+    if (!m_copyingRecord) {
+        // Nothing else is stored while a record is being copied, so its
+        // pieces follow one another in the scratch file.
+        m_copyingRecord = true;
+        m_recordCopyStart = BytesStored();
+        m_recordCopied = 0;
+    }
+    const std::uint64_t before = m_recordCopied;
+    std::uint64_t at = entry.offset + m_recordCopied;
+    std::uint64_t left = length - m_recordCopied;
+    while (left > 0 && m_recordCopied - before < budget) {
         // Records follow one another in the export: one read of a large
         // piece serves many of them.
         const std::uint64_t copyEnd = m_copyStart + m_copyBuffer.size();
@@ -162,12 +171,18 @@ void ErrorStore::CopyRecordOut(Entry& entry) {
             continue;
         }
         const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, copyEnd - at));
+        // A piece that fails is not stored at all: the next try puts it again.
         Put(m_copyBuffer.data() + (at - m_copyStart), piece);
         at += piece;
         left -= piece;
+        m_recordCopied += piece;
     }
-    entry.offset = start;
-    entry.bytes = kCopied | length;
+    if (left == 0) {
+        entry.offset = m_recordCopyStart;
+        entry.bytes = kCopied | length;
+        m_copyingRecord = false;
+    }
+    return m_recordCopied - before;
 }
 
 void ErrorStore::LetExportGo() {
@@ -302,6 +317,7 @@ DocRecord ErrorStore::Record(std::size_t i) const {
 
 void ErrorStore::Clear() {
     LetExportGo();
+    m_copyingRecord = false;
     m_nextCopy = 0;
     m_scratch.reset();
     std::string().swap(m_pending);

@@ -122,7 +122,8 @@ private:
     void ReadStored(std::uint64_t offset, char* buf, std::size_t size) const;
     // The bytes of a record kept as its place, from the export or the scratch file.
     std::string ReadRecordBytes(const Entry& entry) const;
-    void CopyRecordOut(Entry& entry);
+    // Copies up to about `budget` bytes more of the record; returns how many.
+    std::uint64_t CopyRecordOut(Entry& entry, std::uint64_t budget);
     void LetExportGo();
 
     ScratchFactory m_makeScratch;
@@ -142,6 +143,10 @@ private:
     // A piece of the export being copied out, and where it starts.
     std::string m_copyBuffer;
     std::uint64_t m_copyStart = 0;
+    // The record being copied (m_index[m_nextCopy]) when it takes more than
+    // one call: where its copy starts and how much of it is copied.
+    bool m_copyingRecord = false;
+    std::uint64_t m_recordCopyStart = 0, m_recordCopied = 0;
 };
 
 }  // namespace tovlin

@@ -290,6 +290,48 @@ TEST(ErrorStore, RecordsKeptAsPlacesInTheHeldExportReadAsCopiesDo) {
     expectSame("after the export changed");
 }
 
+// Scratch space in memory that fails while `*full` holds, as a disk that
+// fills up and is cleared again.
+class FillingScratch : public test::MemoryScratch {
+public:
+    explicit FillingScratch(const bool* full) : m_full(full) {}
+    void Append(const char* data, std::size_t size) override {
+        if (*m_full) throw IoError("no space left", 28);
+        MemoryScratch::Append(data, size);
+    }
+
+private:
+    const bool* m_full;
+};
+
+TEST(ErrorStore, ACopyCutShortByAFullDiskGoesOnWhereItStopped) {
+    std::string exportBytes = PlacesExport();
+    ErrorStore copies(test::MemoryScratchFactory());
+    ScanInto(copies, exportBytes);
+    bool wanted = false, full = false;
+    ErrorStore store([&full] { return std::make_unique<FillingScratch>(&full); });
+    store.Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+    ScanInto(store, exportBytes);
+    // Stopped inside a record of 1.4 MB, and again at every later slice.
+    for (int i = 0; i < 3 && store.CopyOut(300 * 1024); ++i) {}
+    full = true;
+    int failures = 0;
+    for (int i = 0; i < 12; ++i) {
+        try {
+            store.CopyOut(300 * 1024);
+        } catch (const IoError&) {
+            ++failures;
+        }
+    }
+    EXPECT_GT(failures, 5);  // once the write buffer is full
+    EXPECT_TRUE(store.Holds());
+    full = false;
+    while (store.CopyOut(300 * 1024)) {}
+    exportBytes.assign(exportBytes.size(), '$');
+    ASSERT_EQ(store.size(), copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(store.Record(i), copies.Record(i)) << i;
+}
+
 TEST(ErrorStore, ACopyThatFailsKeepsTheRecordsWhileTheExportIsHeld) {
     std::string exportBytes = PlacesExport();
     bool wanted = false;
