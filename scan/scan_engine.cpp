@@ -252,10 +252,9 @@ DocRecord RecordScanner::Parse(std::string_view oemRecord) {
     static const CStringDict noKinds;
     RecordScanner scanner(noKinds, RecordDetail::Full);
     scanner.m_dict = nullptr;
-    MemorySource source(oemRecord);
-    LineReader reader(source);
-    std::string_view line;
-    while (reader.Next(line)) scanner.AddLine(line);
+    // The lines as the reader gives them (Ctrl+Z ends the input), taken
+    // where they stand rather than copied line by line.
+    ForEachLine(oemRecord.substr(0, oemRecord.find('\x1A')), [&](std::string_view line) { scanner.AddLine(line); });
     return scanner.Record();
 }
 

@@ -236,8 +236,8 @@ void ScanInto(ErrorStore& store, const std::string& exportBytes) {
 }
 
 // Faulty records with either line end, lines ending in CR and holding one,
-// field 9, text past the title, and a last record without a closing "$$"
-// or a last line end.
+// field 9, text past the title, and a last record ended by Ctrl+Z within
+// its last line.
 std::string PlacesExport() {
     const std::string title = kTitleStart866 + "\r\n" + Cp866("О ПОРЯДКЕ") + "\r\n" + kTitleEnd + "\r\n";
     std::string e;
@@ -253,7 +253,7 @@ std::string PlacesExport() {
             e += std::string("$$") + eol;
         }
     }
-    e += "$0\r\n7\r\n$5\r\n" + Cp866("Приказ") + "\r\n$18\r\n" + title + Cp866("конец");
+    e += "$0\r\n7\r\n$5\r\n" + Cp866("Приказ") + "\r\n$18\r\n" + title + Cp866("конец") + "\x1A$$\r\n";
     return e;
 }
 
