@@ -35,6 +35,7 @@ public:
     /// The held export (see ErrorStore::Hold).
     void Hold(std::unique_ptr<HeldFile> exportFile) { m_errors.Hold(std::move(exportFile)); }
     bool Holds() const { return m_errors.Holds(); }
+    bool CanHoldMore() const { return m_errors.CanHoldMore(); }
     bool ExportWanted() const { return m_errors.ExportWanted(); }
     bool CopyOut(std::uint64_t budget) { return m_errors.CopyOut(budget); }
     /// ErrorStore::CopyOutAndLetGo; when it fails, the rows shown and the

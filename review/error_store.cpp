@@ -72,11 +72,12 @@ ErrorStore::ErrorStore(ScratchFactory makeScratch) : m_makeScratch(std::move(mak
 
 void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
                      std::string_view oemText, const RecordPlace* place) {
-    if (m_export && place) {
+    if (place && CanHoldMore()) {
         if (place->end < place->begin || place->end > m_export->Size()) throw IoError("a record outside the export");
         if (m_index.size() == m_index.capacity()) m_index.reserve(m_index.empty() ? 1024 : 2 * m_index.size());
         const std::uint32_t kind = ShareKind(kinds);
         m_index.push_back(Entry{place->begin, kInExport | (place->end - place->begin), number, kind});
+        m_nHeldBytes += place->end - place->begin;
         return;
     }
     std::size_t kindsSize = VarintSize(kinds.size());
@@ -181,12 +182,14 @@ std::uint64_t ErrorStore::CopyRecordOut(Entry& entry, std::uint64_t budget) {
         entry.offset = m_recordCopyStart;
         entry.bytes = kCopied | length;
         m_copyingRecord = false;
+        m_nHeldBytes -= length;
     }
     return m_recordCopied - before;
 }
 
 void ErrorStore::LetExportGo() {
     m_export.reset();
+    m_nHeldBytes = 0;
     std::string().swap(m_copyBuffer);
     m_copyStart = 0;
 }

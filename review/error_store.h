@@ -45,8 +45,8 @@ public:
     /// IoError when the scratch file cannot take it (a full disk) and
     /// bad_alloc; the store then holds the records added before, whole.
     /// `place`, when given, is where the record stands in the export: while
-    /// the store holds the export, the record is kept as that place, and
-    /// `oemNine` and `oemText` are not needed.
+    /// the store CanHoldMore, the record is kept as that place, and `oemNine`
+    /// and `oemText` are not needed.
     void Add(std::int32_t number, std::span<const std::string> kinds, std::string_view oemNine,
              std::string_view oemText, const RecordPlace* place = nullptr);
 
@@ -55,6 +55,15 @@ public:
     void Hold(std::unique_ptr<HeldFile> exportFile);
     /// Whether the store still holds the export.
     bool Holds() const { return m_export != nullptr; }
+    /// Whether the records about to be added may be kept as places: the
+    /// export is held, and what is kept in it alone stays within
+    /// kMaxHeldBytes, so that it can all be copied out within the system's
+    /// lease-break time once a writer waits (45 s, by default; 1 GB takes
+    /// 10 s at 100 MB/s).
+    bool CanHoldMore() const { return m_export && m_nHeldBytes < m_nMaxHeldBytes; }
+    static constexpr std::uint64_t kMaxHeldBytes = 1ull << 30;
+    /// Another bound than kMaxHeldBytes, for a test.
+    void SetMaxHeldBytes(std::uint64_t bytes) { m_nMaxHeldBytes = bytes; }
     /// Whether another program waits to write the held export; CopyOut must
     /// then copy all that is left at once.
     bool ExportWanted() const { return m_export && m_export->Wanted(); }
@@ -140,6 +149,9 @@ private:
     std::unique_ptr<HeldFile> m_export;
     // Records before this one are no longer in the export.
     std::size_t m_nextCopy = 0;
+    // Bytes of records kept only as places in the export.
+    std::uint64_t m_nHeldBytes = 0;
+    std::uint64_t m_nMaxHeldBytes = kMaxHeldBytes;
     // A piece of the export being copied out, and where it starts.
     std::string m_copyBuffer;
     std::uint64_t m_copyStart = 0;

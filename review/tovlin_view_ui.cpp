@@ -103,7 +103,7 @@ void CTovlinView::HoldExport(std::unique_ptr<HeldFile> exportFile, const std::st
 
 bool CTovlinView::HoldsExport() {
     if (!m_errors.Holds()) return false;
-    if (!m_errors.ExportWanted()) return true;
+    if (!m_errors.ExportWanted()) return m_errors.CanHoldMore();
     // Another program waits to write the export: everything still in it
     // is copied now, before it may change.
     try {

@@ -31,7 +31,8 @@ public:
     /// places in it, and copied out of it once the scan is over, while the
     /// window idles. `exportName` (UTF-8) names it in a failure message.
     virtual void HoldExport(std::unique_ptr<HeldFile> exportFile, const std::string& exportName) = 0;
-    /// Whether errors may still be kept as places in the export. When another
+    /// Whether errors may still be kept as places in the export (it is held,
+    /// and not too much is kept in it alone to copy in time). When another
     /// program waits to write it, the errors are copied out and the export let
     /// go of first. Throws IoError when copying fails; the errors that were
     /// not copied are gone then.

@@ -219,7 +219,7 @@ public:
         m_store.Add(r.Number(), r.Kinds(), r.NineBlock(), r.TextBlock(), &place);
     }
     RecordDetail NextDetail(RecordDetail) override {
-        return m_store.Holds() ? RecordDetail::Summary : RecordDetail::Full;
+        return m_store.CanHoldMore() ? RecordDetail::Summary : RecordDetail::Full;
     }
 
 private:
@@ -303,6 +303,27 @@ public:
 private:
     const bool* m_full;
 };
+
+TEST(ErrorStore, PastItsBoundOnWhatOnlyTheExportHoldsTheScanKeepsCopies) {
+    std::string exportBytes = PlacesExport();
+    ErrorStore copies(test::MemoryScratchFactory());
+    ScanInto(copies, exportBytes);
+    bool wanted = false;
+    ErrorStore store(test::MemoryScratchFactory());
+    store.SetMaxHeldBytes(1 << 20);
+    store.Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+    ScanInto(store, exportBytes);
+    // The first records up to the one that passes 1 MB are places; the rest
+    // were copied while scanned.
+    EXPECT_GT(store.BytesStored(), 0u);
+    EXPECT_LT(store.BytesStored(), exportBytes.size() - (1 << 20));
+    EXPECT_FALSE(store.CanHoldMore());
+    while (store.CopyOut(UINT64_MAX)) {}
+    EXPECT_FALSE(store.Holds());
+    exportBytes.assign(exportBytes.size(), '$');
+    ASSERT_EQ(store.size(), copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(store.Record(i), copies.Record(i)) << i;
+}
 
 TEST(ErrorStore, ACopyCutShortByAFullDiskGoesOnWhereItStopped) {
     std::string exportBytes = PlacesExport();
