@@ -69,7 +69,7 @@ echo
 hostile_dict=$data/hostile_dict.dat
 blank_kinds=$data/blank_kinds.txt
 [ -s "$hostile_dict" ] || { printf '\xff\xff\xff\xff'; head -c $((50 * 1048576 - 4)) /dev/zero; } >"$hostile_dict"
-[ -s "$blank_kinds" ] || yes '' | head -n $((20 * 1048576)) >"$blank_kinds"
+[ -s "$blank_kinds" ] || head -c $((20 * 1048576)) /dev/zero | tr '\0' '\n' >"$blank_kinds"
 echo
 for args in "--dict $hostile_dict" "--dict $dict --kinds $blank_kinds"; do
   s=$(now)
