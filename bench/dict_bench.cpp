@@ -173,14 +173,17 @@ private:
         // The longest time the window does not answer: a timer ticking every
         // 10 ms is served only when the import lets waiting messages through.
         Clock::time_point lastTick = Clock::now();
-        Clock::duration longestGap{};
+        Clock::duration longestGap{}, longestGapEnd{};
+        const auto start = Clock::now();
         wxTimer ticker;
         ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             const Clock::time_point now = Clock::now();
-            longestGap = std::max(longestGap, now - lastTick);
+            if (now - lastTick > longestGap) {
+                longestGap = now - lastTick;
+                longestGapEnd = now - start;
+            }
             lastTick = now;
         });
-        const auto start = Clock::now();
         ticker.Start(10);
         const std::clock_t cpuStart = std::clock();
         wxTEST_DIALOG(Press(*dlg, CDictionaryDlg::IDC_IMPORT),
@@ -205,9 +208,9 @@ private:
         std::printf("  memory at its peak  %7.1f MB above the start, %.2f x the file (goal under 4 x)\n", peak / 1024.0,
                     peak * 1024.0 / static_cast<double>(fileBytes));
         std::printf(
-            "  longest unanswered  %7.3f s (a 10 ms timer's longest wait, the progress window's first %.1f s "
-            "included)\n",
-            Seconds(longestGap), Seconds(tovlin::CImportProgress::kShowAfter));
+            "  longest unanswered  %7.3f s, ending %.3f s after the press (a 10 ms timer's longest wait; the "
+            "progress window comes after %.1f s)\n",
+            Seconds(longestGap), Seconds(longestGapEnd), Seconds(tovlin::CImportProgress::kShowAfter));
         std::fflush(stdout);
         return 0;
     }
