@@ -17,11 +17,13 @@
 #include <wx/init.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "bench/synthetic_kinds.h"
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/dict_import.h"
 #include "dict/dictionary_dlg_ui.h"
+#include "dict/import_progress_ui.h"
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "platform/io.h"
@@ -168,11 +170,27 @@ private:
         }
         const long rssBefore = StatusKb("VmRSS");
         ResetPeak();
+        // The longest time the window does not answer: a timer ticking every
+        // 10 ms is served only when the import lets waiting messages through.
+        Clock::time_point lastTick = Clock::now();
+        Clock::duration longestGap{}, longestGapEnd{};
         const auto start = Clock::now();
+        wxTimer ticker;
+        ticker.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const Clock::time_point now = Clock::now();
+            if (now - lastTick > longestGap) {
+                longestGap = now - lastTick;
+                longestGapEnd = now - start;
+            }
+            lastTick = now;
+        });
+        ticker.Start(10);
         const std::clock_t cpuStart = std::clock();
         wxTEST_DIALOG(Press(*dlg, CDictionaryDlg::IDC_IMPORT),
                       wxExpectModal<wxFileDialog>(wxString::FromUTF8(kindsPath)));
         dlg->Update();
+        Settle();
+        ticker.Stop();
         const double import = Seconds(Clock::now() - start);
         const double importCpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         const long peak = StatusKb("VmHWM") - rssBefore;
@@ -189,6 +207,10 @@ private:
         std::printf("  time                %7.3f s, %.3f s of processor time (goal under 2 s)\n", import, importCpu);
         std::printf("  memory at its peak  %7.1f MB above the start, %.2f x the file (goal under 4 x)\n", peak / 1024.0,
                     peak * 1024.0 / static_cast<double>(fileBytes));
+        std::printf(
+            "  longest unanswered  %7.3f s, ending %.3f s after the press (a 10 ms timer's longest wait; the "
+            "progress window comes after %.1f s)\n",
+            Seconds(longestGap), Seconds(longestGapEnd), Seconds(tovlin::CImportProgress::kShowAfter));
         std::fflush(stdout);
         return 0;
     }

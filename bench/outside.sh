@@ -13,8 +13,8 @@
 #                          opens and that Save writes what tovlin-check writes
 #   TOVLIN_REVIEW=EXPORT   also, under openbox, scan EXPORT (a long list of
 #                          errors) and time from the key press to the detail
-#                          dialog on screen, and from Ctrl+S to the report
-#                          put in place
+#                          dialog on screen (viewable), and from Ctrl+S to
+#                          the report put in place (bench/x_probe.cpp)
 # Prints one line per export and display: medians of the window and the
 # checker, their ratio and the window's peak resident memory.
 set -euo pipefail
@@ -40,6 +40,9 @@ mkdir -p "$work/bin" "$work/home"
 cp "$build/tovlin" "$build/tovlin.htb" "$work/bin/"
 cp "$dict" "$work/bin/dict.dat"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+# Presses keys and watches for their result without a process per look.
+probe=$work/x_probe
+c++ -O2 -o "$probe" "$(dirname "$(realpath "$0")")/x_probe.cpp" -lX11 -ldl
 
 now() { date +%s.%N; }
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
@@ -174,31 +177,23 @@ review_timing() {
   local scan=$elapsed
   xdotool key --clearmodifiers Return
   sleep 1
-  local opens=() saves=() s
-  for ((i = 0; i < 3; i++)); do
+  local opens=() saves=()
+  for ((i = 0; i < 5; i++)); do
     xdotool key --clearmodifiers ctrl+End
     sleep 0.5
-    s=$(now)
-    xdotool key --clearmodifiers Return
-    until_window '^Номер в базе' 30
-    opens+=("$(echo "$(now) - $s" | bc)")
+    opens+=("$("$probe" Return window "Номер в базе" | tr " " /)")
     sleep 0.3
     xdotool key --clearmodifiers Escape
     sleep 0.5
   done
   # The first Save asks for the file.
   save_as "$report"
-  for ((i = 0; i < 3; i++)); do
-    local inode
-    inode=$(stat -c %i "$report")
-    s=$(now)
-    xdotool key --clearmodifiers ctrl+s
+  for ((i = 0; i < 5; i++)); do
     # Save puts a new file in the report's place.
-    until [ "$(stat -c %i "$report" 2>/dev/null)" != "$inode" ]; do sleep 0.002; done
-    saves+=("$(echo "$(now) - $s" | bc)")
+    saves+=("$("$probe" ctrl+s replaced "$report")")
     sleep 1
   done
-  printf 'review of %s (%s MB report, scan %.2f s): detail dialog of the last row on screen %s s; Save %s s\n' \
+  printf 'review of %s (%s MB report, scan %.2f s): detail dialog of the last row viewable, drawn: %s s; Save %s s\n' \
     "$(basename "$file")" "$(($(stat -c %s "$report") / 1048576))" "$scan" "${opens[*]}" "${saves[*]}"
   stop_program
 }

@@ -89,6 +89,16 @@ public:
 
     std::size_t MemoryBytes() const { return m_tags.size() * (sizeof(std::uint8_t) + sizeof(std::uint32_t)); }
 
+    /// Forgets every line, giving the memory back while ticking.
+    void Clear() {
+        ZeroedArray<std::uint8_t> tags(16);
+        ZeroedArray<std::uint32_t> starts(16);
+        tags.swap(m_tags);
+        starts.swap(m_starts);
+        m_count = 0;
+        Release(tags, starts);
+    }
+
 private:
     static std::uint8_t Tag(std::size_t hash) {
         const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull;
@@ -112,6 +122,10 @@ private:
     void Grow() {
         ZeroedArray<std::uint8_t> tags(m_tags.size() * 2);
         ZeroedArray<std::uint32_t> starts(m_tags.size() * 2);
+        if (m_tick) {
+            ClearInPieces(&tags[0], tags.size() * sizeof tags[0], m_tick);
+            ClearInPieces(&starts[0], starts.size() * sizeof starts[0], m_tick);
+        }
         tags.swap(m_tags);
         starts.swap(m_starts);
         for (std::size_t i = 0; i < tags.size(); ++i) {
@@ -122,6 +136,14 @@ private:
             m_tags[slot] = tags[i];
             m_starts[slot] = starts[i];
         }
+        Release(tags, starts);
+    }
+
+    // Gives a table's memory back while ticking, before it is freed.
+    void Release(ZeroedArray<std::uint8_t>& tags, ZeroedArray<std::uint32_t>& starts) const {
+        if (!m_tick) return;
+        ReleaseInPieces(&tags[0], tags.size() * sizeof tags[0], m_tick);
+        ReleaseInPieces(&starts[0], starts.size() * sizeof starts[0], m_tick);
     }
 
     static constexpr std::size_t kTickEverySlots = 256 * 1024;
@@ -137,6 +159,13 @@ private:
 
 ImportedLines::ImportedLines(const std::vector<std::string>& lines) {
     for (const auto& line : lines) Append(line);
+}
+
+void ImportedLines::Release(const std::function<void()>& tick) {
+    std::string text;
+    text.swap(m_text);
+    m_count = 0;
+    ReleaseInPieces(text.data(), text.capacity(), tick);
 }
 
 void ImportedLines::Append(std::string_view line) {
@@ -159,6 +188,22 @@ std::string NormalizeImportLine(std::string line) {
 }
 
 namespace {
+
+/// Gives `text` room for `need` bytes as its own growth would (twice the
+/// room), copying what it holds in pieces with a call of `tick`, when given,
+/// after each: a gigabyte takes a second or more to copy into fresh pages. `tick` may throw;
+/// `text` is then as it was.
+void GrowAnswering(std::string& text, std::size_t need, const std::function<void()>& tick) {
+    constexpr std::size_t kPiece = 4u << 20;
+    std::string bigger;
+    bigger.reserve(std::max(need, text.capacity() * 2));
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+        bigger.append(text, at, kPiece);
+        if (tick) tick();
+    }
+    text.swap(bigger);
+    if (tick) ReleaseInPieces(bigger.data(), bigger.capacity(), tick);
+}
 
 /// Hands each read of the line reader on to an ImportProgress.
 class ReadingProgress : public RefillListener {
@@ -190,7 +235,7 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
             if (!progress->OnProgress(ImportStep::Reading, reader.Position(), source.Length())) throw ImportCancelled();
         };
     }
-    LineSet seen(text, std::move(tick));
+    LineSet seen(text, tick);
     // One line may take half of what the whole file may, the other half being
     // room for the copy its growth makes: a source that tells no size (a
     // pipe, a device) has the constant alone, so that an endless line is
@@ -205,6 +250,7 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
     std::string_view line;
     while (reader.Next(line)) {
         const std::size_t at = text.size();
+        if (at + line.size() + 1 > text.capacity()) GrowAnswering(text, at + line.size() + 1, tick);
         text.append(line);
         if (encoding == ImportEncoding::Dos) OemToAnsiInPlace(text.data() + at, line.size());
         NormalizeTail(text, at);
@@ -221,6 +267,7 @@ ImportedLines ReadImportLines(ByteSource& source, ImportEncoding encoding, std::
             throw IoError("more distinct lines than memory allows for a file of this size");
     }
     if (reader.Stopped()) throw ImportCancelled();
+    seen.Clear();
     return lines;
 }
 
@@ -233,7 +280,9 @@ bool AddImportedLines(CStringDict& dict, const ImportedLines& lines, ImportProgr
     const int before = dict.GetCount();
     try {
         if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
-        dict.Reserve(lines.Count(), lines.Bytes());
+        dict.Reserve(lines.Count(), lines.Bytes(), [&] {
+            if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
+        });
         if (progress && !progress->OnProgress(ImportStep::Adding, 0, lines.Count())) throw ImportCancelled();
         std::size_t done = 0;
         lines.ForEach([&](std::string_view line) {

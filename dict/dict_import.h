@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ public:
 
     /// The lines as strings, for comparisons.
     std::vector<std::string> Lines() const;
+
+    /// Forgets every line and gives their memory back, calling `tick` now
+    /// and then, as a large import's buffer takes a while to free. `tick`
+    /// may throw; the lines are gone all the same.
+    void Release(const std::function<void()>& tick);
 
 private:
     friend ImportedLines ReadImportLines(ByteSource&, ImportEncoding, std::size_t, std::uint64_t, ImportProgress*);

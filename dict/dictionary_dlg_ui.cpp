@@ -237,8 +237,12 @@ void CDictionaryDlg::OnImport(wxCommandEvent&) {
     try {
         wxBusyCursor busy;
         CImportProgress progress(this);
-        const ImportedLines lines = m_readImport(PathBytes(path), encoding, &progress);
+        ImportedLines lines = m_readImport(PathBytes(path), encoding, &progress);
         added = AddImportedLines(*m_pDict, lines, &progress);
+        // The window answers while a large file's lines are given back; a
+        // cancel now comes too late to matter.
+        const std::size_t count = lines.Count();
+        lines.Release([&] { progress.OnProgress(ImportStep::Adding, count, count); });
     } catch (const ImportCancelled&) {
         return;
     } catch (const std::exception&) {

@@ -1,9 +1,15 @@
 #include "dict/string_dict.h"
 
 #include <algorithm>
+#include <cstring>  // memset
 #include <functional>
 #include <new>
 #include <stdexcept>
+
+#ifdef __linux__
+#include <sys/mman.h>  // madvise
+#include <unistd.h>    // sysconf
+#endif
 
 #include "platform/archive.h"
 #include "platform/codepage.h"
@@ -14,6 +20,8 @@ namespace tovlin {
 namespace {
 
 constexpr std::size_t kMinIndexSize = 16;
+// How many entries are indexed anew between two calls of a caller's tick.
+constexpr std::size_t kTickEveryEntries = 64 * 1024;
 
 std::size_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
 
@@ -33,6 +41,32 @@ std::size_t LengthPrefixSize(std::size_t length) {
 }
 
 }  // namespace
+
+void ClearInPieces(void* data, std::size_t bytes, const std::function<void()>& tick) {
+    constexpr std::size_t kPiece = 4u << 20;
+    auto* p = static_cast<char*>(data);
+    for (std::size_t at = 0; at < bytes; at += kPiece) {
+        std::memset(p + at, 0, std::min(kPiece, bytes - at));
+        if (tick) tick();
+    }
+}
+
+void ReleaseInPieces([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes,
+                     [[maybe_unused]] const std::function<void()>& tick) {
+#ifdef __linux__
+    // Freeing a large block gives all its pages back at once, which takes a
+    // while on a virtual machine; whole pages inside it go back here first.
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    constexpr std::size_t kPiece = 4u << 20;
+    for (std::uintptr_t at = first; at < end; at += kPiece) {
+        ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(kPiece, end - at), MADV_DONTNEED);
+        if (tick) tick();
+    }
+#endif
+}
 
 void CAbstractDict::Serialize(Archive&) {}
 
@@ -105,15 +139,30 @@ void CStringDict::Insert(std::string_view text, std::uint32_t entry) const {
     m_slots[slot] = entry;
 }
 
-void CStringDict::RebuildIndex(std::size_t minEntries) const {
+void CStringDict::RebuildIndex(std::size_t minEntries, const std::function<void()>& tick) const {
     std::size_t size = kMinIndexSize;
     while (size < minEntries * 2) size *= 2;
-    std::vector<std::uint8_t> tags(size, 0);
-    std::vector<std::uint32_t> slots(size);
+    // Zero from the start without being cleared here (ZeroedAllocator);
+    // with someone to answer, the pages are taken now, in pieces, rather
+    // than all at once by the first entries that land on them.
+    decltype(m_tags) tags(size);
+    decltype(m_slots) slots(size);
+    if (tick) {
+        ClearInPieces(tags.data(), tags.size() * sizeof tags[0], tick);
+        ClearInPieces(slots.data(), slots.size() * sizeof slots[0], tick);
+    }
     m_tags.swap(tags);
     m_slots.swap(slots);
     m_indexed = true;
-    for (std::size_t i = 0; i < m_offsets.size(); ++i) Insert(EntryAt(m_offsets[i]), static_cast<std::uint32_t>(i));
+    try {
+        for (std::size_t i = 0; i < m_offsets.size(); ++i) {
+            if (tick && i % kTickEveryEntries == kTickEveryEntries - 1) tick();
+            Insert(EntryAt(m_offsets[i]), static_cast<std::uint32_t>(i));
+        }
+    } catch (...) {
+        m_indexed = false;  // built again on the next lookup
+        throw;
+    }
 }
 
 bool CStringDict::IsNew(std::string_view text) const {
@@ -193,7 +242,7 @@ void CStringDict::Compact() {
     m_indexed = false;
 }
 
-void CStringDict::Reserve(std::size_t count, std::size_t bytes) {
+void CStringDict::Reserve(std::size_t count, std::size_t bytes, const std::function<void()>& tick) {
     // Length prefixes take a byte each for entries below 128 bytes and a few
     // more beyond; room reserved and never written costs no memory.
     m_text.reserve(m_text.size() + bytes + count * 2);
@@ -201,7 +250,7 @@ void CStringDict::Reserve(std::size_t count, std::size_t bytes) {
     // The index is sized for them too, unless they are so short that many
     // must be repeats: its memory stays below that of their bytes.
     const std::size_t expected = m_offsets.size() + std::min(count, bytes / 16 + 1);
-    if (m_indexed && expected * 4 > m_tags.size() * 3) RebuildIndex(expected);
+    if (m_indexed && expected * 4 > m_tags.size() * 3) RebuildIndex(expected, tick);
 }
 
 bool CStringDict::operator==(const CStringDict& other) const {

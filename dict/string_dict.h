@@ -4,13 +4,54 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>  // calloc, free
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tovlin {
 
 class Archive;
+
+/// Memory from calloc for a vector made at its size: a large block comes as
+/// fresh pages that are zero already, so the zeros a vector of a size starts
+/// with cost nothing up front, each page being cleared by the system when
+/// first written. Elements made without a value are left as they come, zero.
+/// Only for vectors that never grow within their capacity (clear, then
+/// resize), which would leave old values.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}  // NOLINT: rebinding is implicit
+    T* allocate(std::size_t n) {
+        if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    void construct(U*) noexcept {}  // zero already
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) { return true; }
+};
+
+/// Writes zeros over `bytes` bytes at `data`, a piece at a time, calling
+/// `tick`, when given, after each: fresh pages cost the system a fault each
+/// when first written, which on a large block adds up to seconds.
+void ClearInPieces(void* data, std::size_t bytes, const std::function<void()>& tick);
+
+/// Gives the pages of `bytes` bytes at `data` back to the system, a piece at
+/// a time, calling `tick`, when given, after each; the bytes are lost and
+/// the block is then freed at little cost. Where the system has no way to
+/// do so (not Linux), does nothing.
+void ReleaseInPieces(void* data, std::size_t bytes, const std::function<void()>& tick);
 
 /// Base class of dictionaries; holds no data.
 class CAbstractDict {
@@ -55,8 +96,11 @@ public:
     void Serialize(Archive& ar) override;
 
     /// Makes room for `count` more entries of `bytes` bytes in all, so that a
-    /// large import grows the storage once.
-    void Reserve(std::size_t count, std::size_t bytes);
+    /// large import grows the storage once. The room costs nothing until it
+    /// is filled; `tick`, when given, is called now and then while the
+    /// entries already held are indexed anew, and may throw to stop (the
+    /// dictionary stays as it was).
+    void Reserve(std::size_t count, std::size_t bytes, const std::function<void()>& tick = {});
 
     /// A copy of the entries, in order.
     std::vector<std::string> Entries() const;
@@ -81,7 +125,7 @@ private:
     std::size_t Probe(std::string_view text, std::size_t hash) const;
     /// Indexes entry number `entry`, holding `text`, unless `text` is indexed.
     void Insert(std::string_view text, std::uint32_t entry) const;
-    void RebuildIndex(std::size_t minEntries) const;
+    void RebuildIndex(std::size_t minEntries, const std::function<void()>& tick = {}) const;
     void Compact();
 
     // Each entry as its length (7 bits a byte, low bits first) and its bytes;
@@ -94,8 +138,8 @@ private:
     // when built and at most three quarters full: for each slot eight bits of
     // the hash of its entry (0 when free), so that a miss rarely looks at an
     // entry's bytes, and the entry's number. Valid only while m_indexed.
-    mutable std::vector<std::uint8_t> m_tags;
-    mutable std::vector<std::uint32_t> m_slots;
+    mutable std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> m_tags;
+    mutable std::vector<std::uint32_t, ZeroedAllocator<std::uint32_t>> m_slots;
     mutable bool m_indexed = true;
 };
 

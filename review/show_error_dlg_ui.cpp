@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>  // memcmp
 #include <string>
 
 #include <wx/button.h>
@@ -128,6 +129,10 @@ void CShowErrorDlg::OnShow(wxShowEvent& event) {
     // Placed now, not only when made: a window manager places a window by
     // rules of its own when it maps it, unless the window moves itself then.
     SetSize(g_rememberedRect);
+#ifdef __WXGTK__
+    m_placedFrame = m_decorSize;
+    m_bPlacing = true;
+#endif
 }
 
 void CShowErrorDlg::OnPrevious(wxCommandEvent&) { m_view.PreviousError(*this); }
@@ -136,6 +141,18 @@ void CShowErrorDlg::OnNext(wxCommandEvent&) { m_view.NextError(*this); }
 
 void CShowErrorDlg::OnSize(wxSizeEvent& event) {
     event.Skip();
+#ifdef __WXGTK__
+    // wx sizes a window for the frame of the last window of its kind, and
+    // when the window manager tells the frame this one really has, it keeps
+    // the client size and changes the window's. After a message box, whose
+    // frame has no resize handle, the dialog grew by the handle's height.
+    if (m_bPlacing && std::memcmp(&m_placedFrame, &m_decorSize, sizeof m_decorSize) != 0) {
+        m_bPlacing = false;
+        // Not from inside wx's handling of the change, which has yet to
+        // record the size that GTK has now.
+        CallAfter([this] { SetSize(g_rememberedRect); });
+    }
+#endif
     const wxSize client = GetClientSize();
     LayoutControls(client.x, client.y);
     Refresh();

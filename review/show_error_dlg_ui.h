@@ -59,6 +59,13 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
 
+#ifdef __WXGTK__
+    // The frame wx believed the window manager gives this window when it was
+    // placed; while it still believes so, a change of it places it again.
+    DecorSize m_placedFrame;
+    bool m_bPlacing = false;
+#endif
+
     CTovlinView& m_view;
     std::int32_t m_nNumber;
     Lines m_kinds;  // the text lines live in the text control

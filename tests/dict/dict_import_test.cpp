@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "dict/string_dict.h"
 #include "platform/io.h"
@@ -210,6 +213,105 @@ TEST(DictImport, RepeatedLinesAreAddedOnceWhereverTheyStand) {
     EXPECT_TRUE(AddImportedLines(dict, std::vector<std::string>{"", "", "", "A", "A", "B", "A", "", "C", "C"}));
     EXPECT_EQ(dict.Entries(), (std::vector<std::string>{"B", "", "A", "C"}));
     EXPECT_TRUE(capture.messages.empty());
+}
+
+/// Counts the reports of an import and stops it at report `stopAt` (from 1;
+/// 0: never).
+class CountingProgress : public ImportProgress {
+public:
+    explicit CountingProgress(int stopAt = 0) : m_stopAt(stopAt) {}
+    bool OnProgress(ImportStep, std::uint64_t, std::uint64_t) override { return ++calls != m_stopAt; }
+    int calls = 0;
+
+private:
+    int m_stopAt;
+};
+
+// The window answers only when the import reports: copying its lines to a
+// larger buffer, and giving the buffer back, take seconds on a gigabyte and
+// must report as they go, at least every few megabytes.
+TEST(DictImport, ALargeImportReportsWhileItsBuffersGrowAndGoBack) {
+    // Few lines, so that the set of lines seen stays small, and long ones:
+    // the buffer of lines grows to 64 MB, copying 63 MB on the way.
+    std::string file;
+    for (int i = 0; i < 40; ++i) file += std::string(1u << 20, 'A') + std::to_string(i) + "\n";
+    // Copies of 1, 2, 4, 8, 16 and 32 MB in 4 MB pieces give 17 reports;
+    // the set of lines and the one read give fewer than 10.
+    constexpr int kMinReports = 15;
+    {
+        // All in one read, so that reading itself reports only once or twice.
+        MemorySource source(file);
+        CountingProgress progress;
+        ImportedLines lines =
+            ReadImportLines(source, ImportEncoding::Windows, 64u << 20, kImportMemoryAnyFile, &progress);
+        EXPECT_EQ(lines.Count(), 40u);
+        EXPECT_GE(progress.calls, kMinReports);
+        int ticks = 0;
+        lines.Release([&] { ++ticks; });
+        EXPECT_EQ(lines.Count(), 0u);
+        EXPECT_EQ(lines.Bytes(), 0u);
+#ifdef __linux__
+        EXPECT_GE(ticks, 40 / 4);
+#endif
+    }
+    // A stop asked for while the buffer grows ends the import.
+    for (const int stopAt : {2, 9, 14}) {
+        MemorySource source(file);
+        CountingProgress progress(stopAt);
+        EXPECT_THROW(ReadImportLines(source, ImportEncoding::Windows, 64u << 20, kImportMemoryAnyFile, &progress),
+                     ImportCancelled)
+            << stopAt;
+    }
+}
+
+// Making room for a large import indexes the entries already held anew and
+// takes the pages of the new index: both report, and a stop leaves a
+// dictionary that still answers right.
+TEST(DictImport, MakingRoomReportsAndAStopKeepsTheDictionary) {
+    test::MessageCapture capture;
+    CStringDict dict;
+    for (int i = 0; i < 200000; ++i) dict.AppendAsStored("KIND " + std::to_string(i));
+    const CStringDict before = dict;
+    int ticks = 0;
+    dict.Reserve(2000000, 40000000, [&] { ++ticks; });
+    // An index of 8 Mi slots (40 MB) taken in 4 MB pieces, and 200,000
+    // entries indexed 64 Ki at a time.
+    EXPECT_GE(ticks, 10 + 3);
+    EXPECT_TRUE(dict == before);
+
+    // Stopped while the new index is cleared, and while the entries are
+    // indexed anew.
+    for (const int stopAt : {3, 12}) {
+        SCOPED_TRACE(stopAt);
+        CStringDict stopped = before;
+        ticks = 0;
+        EXPECT_THROW(stopped.Reserve(2000000, 40000000,
+                                     [&] {
+                                         if (++ticks == stopAt) throw ImportCancelled();
+                                     }),
+                     ImportCancelled);
+        EXPECT_TRUE(stopped == before);
+        for (int i = 0; i < 200000; i += 997) EXPECT_FALSE(stopped.IsNew("KIND " + std::to_string(i))) << i;
+        EXPECT_TRUE(stopped.IsNew("KIND 200000"));
+        EXPECT_TRUE(stopped.Add("KIND 200000"));
+        EXPECT_FALSE(stopped.IsNew("KIND 200000"));
+    }
+}
+
+TEST(DictImport, ClearInPiecesZeroesAndReportsEachPiece) {
+    constexpr std::size_t kPiece = 4u << 20;
+    struct Case {
+        std::size_t bytes;
+        int ticks;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{kPiece, 1}, Case{kPiece + 1, 2}, Case{2 * kPiece + 5, 3}}) {
+        std::vector<char> block(c.bytes + 1, '\xAA');
+        int ticks = 0;
+        ClearInPieces(block.data(), c.bytes, [&] { ++ticks; });
+        EXPECT_EQ(ticks, c.ticks) << c.bytes;
+        EXPECT_EQ(std::count(block.begin(), block.end() - 1, '\0'), static_cast<std::ptrdiff_t>(c.bytes)) << c.bytes;
+        EXPECT_EQ(block.back(), '\xAA') << c.bytes;
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include "platform/message_dialog_ui.h"
 #include "tests/support/doc_test_util.h"
 #include "tests/support/screen_rect.h"
 #include "tests/support/stored_errors.h"
@@ -58,15 +59,22 @@ protected:
 
     /// Opens the selected row's dialog in a modal run of its own, lets `act`
     /// work on it once it is on screen and active, then closes it with OK.
-    void OpenModally(const std::function<void(CShowErrorDlg&)>& act) {
+    /// `beforeShow` sees the dialog made but not yet shown.
+    void OpenModally(const std::function<void(CShowErrorDlg&)>& act,
+                     const std::function<void(CShowErrorDlg&)>& beforeShow = {}) {
         struct Watch : wxModalDialogHook {
             CShowErrorDlg* dialog = nullptr;
+            std::function<void(CShowErrorDlg&)> beforeShow;
             int Enter(wxDialog* d) override {
-                if (!dialog) dialog = dynamic_cast<CShowErrorDlg*>(d);
+                if (!dialog) {
+                    dialog = dynamic_cast<CShowErrorDlg*>(d);
+                    if (dialog && beforeShow) beforeShow(*dialog);
+                }
                 return wxID_NONE;  // shown for real
             }
             void Exit(wxDialog*) override {}
         } watch;
+        watch.beforeShow = beforeShow;
         watch.Register();
         bool done = false;
         wxTimer poll;
@@ -329,6 +337,52 @@ TEST_F(ShowErrorDlg, StandsAtItsPlaceOnScreenAlsoUnderAWindowManager) {
                 WaitFor("the dialog to move", [&] { return FrameOnScreen(dlg).GetPosition() == moved.GetPosition(); }));
         });
     }
+}
+
+TEST_F(ShowErrorDlg, StandsAtItsPlaceAlsoAsTheFirstFramedWindowOfItsKind) {
+    // The first window of a kind in a run is mapped only once the window
+    // manager has told how large its frame is, and the window manager places
+    // it by rules of its own then. The program's first detail dialog can be
+    // that window; in this program other windows came first, so the dialog
+    // forgets what was learnt of their frames.
+    AddErrors(1);
+    CShowErrorDlg::ForgetRememberedRect();
+    SelectRow(0);
+    OpenModally(
+        [&](CShowErrorDlg& dlg) {
+            EXPECT_TRUE(WaitFor("the dialog's frame to stand at (100, 100) with 600 × 500",
+                                [&] { return FrameOnScreen(dlg) == wxRect(100, 100, 600, 500); }))
+                << "it stands at " << FrameOnScreen(dlg).x << "," << FrameOnScreen(dlg).y;
+        },
+        [](CShowErrorDlg& dlg) { ForgetFrames(dlg); });
+}
+
+TEST_F(ShowErrorDlg, KeepsItsSizeAfterAMessageBox) {
+    // A message box has no resize handle, so its frame is lower than the
+    // dialog's; the window system's sizes of the one must not stick to the
+    // other.
+    AddErrors(1);
+    CShowErrorDlg::ForgetRememberedRect();
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxDialog*>(window);
+            if (box && box->IsModal() && box->IsShownOnScreen() && FrameSettled(*box)) {
+                close.Stop();
+                box->EndModal(wxID_OK);
+            }
+        }
+    });
+    close.Start(20);
+    ShowMessageBox(frame, wxString::FromUTF8("Найдено 1 ошибок типа 1.5"), wxOK | wxICON_INFORMATION);
+    close.Stop();
+    SelectRow(0);
+    OpenModally([&](CShowErrorDlg& dlg) {
+        ASSERT_TRUE(WaitFor("the window manager to frame the dialog", [&] { return FrameSettled(dlg); }));
+        Flush();
+        EXPECT_EQ(FrameOnScreen(dlg), wxRect(100, 100, 600, 500));
+        EXPECT_EQ(dlg.GetRect(), wxRect(100, 100, 600, 500));
+    });
 }
 
 TEST_F(ShowErrorDlg, ControlsFollowTheResizingRules) {

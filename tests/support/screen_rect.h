@@ -7,8 +7,16 @@
 #include <dlfcn.h>  // dlsym
 #endif
 
+#include <ostream>
+
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
+
+/// Shows a rectangle in a test's failure as x,y w×h (found by the argument's
+/// namespace, wx's global one).
+inline void PrintTo(const wxRect& r, std::ostream* out) {
+    *out << r.x << ',' << r.y << ' ' << r.width << 'x' << r.height;
+}
 
 namespace tovlin::test {
 
@@ -29,6 +37,22 @@ inline wxRect FrameOnScreen(const wxTopLevelWindow& window) {
     return wxRect(rect.x, rect.y, rect.width, rect.height);
 #else
     return window.GetScreenRect();
+#endif
+}
+
+/// Whether the window stands on screen where, and as large as, the program
+/// believes: the window manager has framed it and wx has heard of the frame.
+inline bool FrameSettled(const wxTopLevelWindow& window) {
+    return window.IsShownOnScreen() && FrameOnScreen(window) == window.GetRect();
+}
+
+/// Makes a window not yet shown behave as the first window of its kind in a
+/// run: under GTK, wx then knows nothing of the frame the window manager will
+/// give it, maps it only once it has asked, and the window manager places it
+/// then. Elsewhere nothing changes.
+inline void ForgetFrames([[maybe_unused]] wxTopLevelWindow& window) {
+#ifdef __WXGTK__
+    window.m_decorSize = {};
 #endif
 }
 
