@@ -113,8 +113,11 @@ TEST_F(HighDpi, DetailDialogHoldsItsControlsAndScaledText) {
     bool opened = false;
     const auto check = [&](CShowErrorDlg& dlg) {
         opened = true;
+        // Shown for real, as its modal run would show it.
         dlg.Show();
-        ASSERT_TRUE(WaitFor("the dialog to show", [&] { return dlg.IsShownOnScreen(); }));
+        dlg.Raise();
+        ASSERT_TRUE(
+            WaitFor("the dialog to show and take focus", [&] { return dlg.IsShownOnScreen() && dlg.IsActive(); }));
         Flush();
         const wxSize corner = Scaled(wxSize(100, 100), scale);
         EXPECT_EQ(dlg.GetRect(), wxRect(wxPoint(corner.x, corner.y), Scaled(wxSize(600, 500), scale)));

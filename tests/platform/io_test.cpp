@@ -467,6 +467,9 @@ TEST(Io, ASaveKilledHalfWayLeavesNothingBehind) {
 #endif
 
 #ifdef _WIN32
+/// The exit code of a process killed half-way through a save.
+constexpr UINT kDiedHalfWay = 9;
+
 // A save killed half-way (a crash, End task) leaves the old file whole and no
 // new file beside it: the system removes the new file, which is marked for
 // deletion until it is whole.
@@ -477,10 +480,9 @@ TEST(IoDeathTest, ASaveKilledHalfWayLeavesNothingBehind) {
     public:
         long Write(int fd, const char* data, std::size_t size) override {
             (void)FileCalls::Write(fd, data, size / 2);
-            ::TerminateProcess(::GetCurrentProcess(), kDied);
+            ::TerminateProcess(::GetCurrentProcess(), kDiedHalfWay);
             return -1;
         }
-        static constexpr UINT kDied = 9;
     };
     // The save dies in a process of its own, which runs this test again up
     // to the save and finds the file to save in its environment.
@@ -502,7 +504,7 @@ TEST(IoDeathTest, ASaveKilledHalfWayLeavesNothingBehind) {
                 DyingCalls calls;
                 ReplaceFileContents(path, std::string(1 << 20, 'n'), calls);
             },
-            ::testing::ExitedWithCode(DyingCalls::kDied), "");
+            ::testing::ExitedWithCode(kDiedHalfWay), "");
         if (!dir) continue;
         ::_putenv_s(kTarget, "");
         EXPECT_EQ(FilesIn(*dir), oldFile ? std::vector<std::string>{"dict.dat"} : std::vector<std::string>{});
