@@ -11,8 +11,8 @@ namespace {
 
 #include "app/app_images_data.inc"  // toolbar_png, tovlin_16_png, ... generated from res/*.png
 
-constexpr int kToolWidth = 16;
-constexpr int kToolHeight = 15;
+constexpr int kToolWidth = kToolbarImageWidth;
+constexpr int kToolHeight = kToolbarImageHeight;
 
 wxBitmap FromPng(const unsigned char* data, std::size_t size) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
@@ -22,9 +22,14 @@ wxBitmap FromPng(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
-wxBitmap GetToolbarImage(ToolbarImage image) {
+wxBitmapBundle GetToolbarImage(ToolbarImage image) {
     const wxBitmap strip = FromPng(toolbar_png, sizeof toolbar_png);
-    return strip.GetSubBitmap(wxRect(static_cast<int>(image) * kToolWidth, 0, kToolWidth, kToolHeight));
+    const wxImage one =
+        strip.GetSubBitmap(wxRect(static_cast<int>(image) * kToolWidth, 0, kToolWidth, kToolHeight)).ConvertToImage();
+    // The art is drawn pixel by pixel: at twice the size each pixel becomes
+    // four, which keeps the edges sharp where smooth scaling would blur them.
+    const wxImage two = one.Scale(2 * kToolWidth, 2 * kToolHeight, wxIMAGE_QUALITY_NEAREST);
+    return wxBitmapBundle::FromBitmaps(wxBitmap(one), wxBitmap(two));
 }
 
 wxBitmap GetAppIconBitmap(int size) {

@@ -1,16 +1,19 @@
 #include "app/help_book.h"
 
+#include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/html/htmlfilt.h>
 #include <wx/html/htmlpars.h>
 #include <wx/html/htmlwin.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/splitter.h>
 #include <wx/strconv.h>
 
 #include "platform/data_path.h"
@@ -70,10 +73,26 @@ protected:
         frame->SetController(this);
         frame->SetTitleFormat(m_titleFormat);
         frame->Create(GetParentWindow(), wxID_HTML_HELPFRAME, wxString(), m_FrameStyle, m_Config, m_ConfigRoot);
+        ScaleFirstSize(*frame);
         frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
         PutInOwnWindowGroup(frame);
         m_helpFrame = frame;
         return frame;
+    }
+
+private:
+    // wx gives the window its size in pixels at 96 DPI until the user has
+    // sized it once (kept in the settings then): scaled here to the screen's.
+    void ScaleFirstSize(wxHtmlHelpFrame& frame) const {
+        const wxString width = wxASCII_STR("hcW");
+        const wxString key = m_ConfigRoot.empty() ? width : wxASCII_STR("/") + m_ConfigRoot + wxASCII_STR("/") + width;
+        if (m_Config && m_Config->HasEntry(key)) return;
+        wxHtmlHelpFrameCfg& cfg = frame.GetHelpWindow()->GetCfgData();
+        const wxSize size = frame.FromDIP(wxSize(cfg.w, cfg.h));
+        if (size == wxSize(cfg.w, cfg.h)) return;
+        frame.SetSize(size);
+        if (wxSplitterWindow* splitter = frame.GetHelpWindow()->GetSplitterWindow(); splitter && splitter->IsSplit())
+            splitter->SetSashPosition(frame.FromDIP(cfg.sashpos));
     }
 };
 

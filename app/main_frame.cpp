@@ -88,7 +88,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(std::unique_ptr<CTovlinDoc> doc, wxEvtHandler* appCommands, std::unique_ptr<CHelpBook> help)
-    : wxFrame(nullptr, wxID_ANY, wxASCII_STR("Tovlin"), wxDefaultPosition, wxSize(800, 560)),
+    : wxFrame(nullptr, wxID_ANY, wxASCII_STR("Tovlin"), wxDefaultPosition,
+              wxWindow::FromDIP(wxSize(800, 560), nullptr)),
       m_pDoc(std::move(doc)),
       m_pAppCommands(appCommands),
       m_pHelp(std::move(help)) {
@@ -154,7 +155,9 @@ void CMainFrame::CreateMenus() {
 void CMainFrame::CreateBars() {
     wxToolBar* tools = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
     if (tools) {
-        tools->SetToolBitmapSize(wxSize(16, 15));
+        // Given at 96 DPI: the toolbar scales it by whole steps only (twice
+        // the size from 175 % up), so the pixel art stays sharp.
+        tools->SetToolBitmapSize(tools->FromDIP(wxSize(kToolbarImageWidth, kToolbarImageHeight)));
         tools->AddTool(wxID_OPEN, wxString(), GetToolbarImage(ToolbarImage::Open), wxNullBitmap, wxITEM_NORMAL,
                        U("Открыть"), U("Открыть существующий документ"));
         tools->AddTool(wxID_SAVE, wxString(), GetToolbarImage(ToolbarImage::Save), wxNullBitmap, wxITEM_NORMAL,

@@ -80,7 +80,7 @@ bool CTovlinApp::OnInit() {
     SetTopWindow(frame);
     // Once the window is up: the first error detail dialog then opens as
     // fast as the later ones.
-    frame->CallAfter([] { CDocTextCtrl::PrepareFont(); });
+    frame->CallAfter([frame] { CDocTextCtrl::PrepareFont(*frame); });
     if (!m_strExportPath.empty()) {
         const wxString path = m_strExportPath;
         frame->CallAfter([path] {

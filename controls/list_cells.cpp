@@ -16,7 +16,7 @@ constexpr std::size_t kTabWidth = 8;
 // The pixels a list needs beside a cell's text to show it whole: the generic
 // list (GTK) draws into the column's width less 8 and sizes a column to its
 // texts with 10 to spare; the native list of Windows pads a cell by 6 on
-// each side.
+// each side. Pixels at 96 DPI.
 #if defined(__WXMSW__) && !defined(__WXUNIVERSAL__)
 constexpr int kCellTextMargin = 14;
 #else
@@ -69,7 +69,7 @@ std::size_t CharsToFill(const wxWindow& window, int width) {
 int FitNumberColumn(wxListCtrl& list, int column, long largestNumber, int leastWidth) {
     int textWidth = 0;
     list.GetTextExtent(wxString::Format(wxS("%li"), largestNumber), &textWidth, nullptr);
-    const int needed = std::max(leastWidth, textWidth + kCellTextMargin);
+    const int needed = std::max(leastWidth, textWidth + list.FromDIP(kCellTextMargin));
     const int width = list.GetColumnWidth(column);
     if (width >= needed) return 0;
     list.SetColumnWidth(column, needed);

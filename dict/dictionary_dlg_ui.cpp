@@ -29,6 +29,7 @@ namespace tovlin {
 namespace {
 
 constexpr int kSearchColumn = 1;
+// Pixels at 96 DPI, scaled to the screen's.
 constexpr int kNumberColumnWidth = 40;
 // Room around a header's text.
 constexpr int kHeaderPadding = 16;
@@ -131,13 +132,13 @@ void CDictionaryDlg::OnInitDialog(wxInitDialogEvent& event) {
     SetTitle(m_strCaption);
 
     if (m_listDict->GetColumnCount() == 0) {
-        m_listDict->AppendColumn(wxASCII_STR("#"), wxLIST_FORMAT_RIGHT, kNumberColumnWidth);
+        m_listDict->AppendColumn(wxASCII_STR("#"), wxLIST_FORMAT_RIGHT, FromDIP(kNumberColumnWidth));
         m_listDict->AppendColumn(m_strColumnTitle, wxLIST_FORMAT_LEFT, 0);
     }
     // The entry column fills the rest of the list's width, its header in any
     // case; room is kept for the vertical scroll bar that many rows bring.
-    const int rest =
-        m_listDict->GetClientSize().x - kNumberColumnWidth - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listDict);
+    const int rest = m_listDict->GetClientSize().x - FromDIP(kNumberColumnWidth) -
+                     wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_listDict);
     m_listDict->SetColumnWidth(1, std::max(rest, EntryHeaderWidth()));
 
     FillList();
@@ -160,14 +161,14 @@ void CDictionaryDlg::FillList() {
 int CDictionaryDlg::EntryHeaderWidth() const {
     int headerWidth = 0;
     m_listDict->GetTextExtent(m_strColumnTitle, &headerWidth, nullptr);
-    return headerWidth + kHeaderPadding;
+    return headerWidth + FromDIP(kHeaderPadding);
 }
 
 void CDictionaryDlg::FitColumns() {
     if (m_listDict->GetColumnCount() < 2) return;
     // The numbers stay readable however many entries there are; the entry
     // column gives up the room they take.
-    const int added = FitNumberColumn(*m_listDict, 0, m_pDict->GetCount(), kNumberColumnWidth);
+    const int added = FitNumberColumn(*m_listDict, 0, m_pDict->GetCount(), FromDIP(kNumberColumnWidth));
     if (added > 0) m_listDict->SetColumnWidth(1, std::max(m_listDict->GetColumnWidth(1) - added, EntryHeaderWidth()));
 }
 

@@ -75,16 +75,24 @@ int CreateFreshFile(const std::string& target, unsigned mode, std::string& name,
     return -1;
 }
 
-// A new file in `folder` without a name, where the system can make one and
-// name it later; else -1.
-int OpenUnnamedFile(const std::string& folder, unsigned mode, FileCalls& calls) {
-#ifdef TOVLIN_HAVE_UNNAMED_FILES
-    const int fd = calls.Open(folder.c_str(), sys::kOpenUnnamedFile, mode);
+// A new file beside `target` that the system removes if the program dies
+// before LinkOpen names it, where the system can make one; else -1. Linux
+// makes it without a name in the folder; Windows under a fresh name, marked
+// for deletion until it is named.
+int OpenUnnamedFile(const std::string& target, unsigned mode, FileCalls& calls) {
+#if defined(TOVLIN_HAVE_UNNAMED_FILES)
+    const int fd = calls.Open(FolderOf(target).c_str(), sys::kOpenUnnamedFile, mode);
     if (fd < 0) return -1;
     if (sys::CanLinkOpen(fd)) return fd;
     calls.Close(fd);
+#elif defined(TOVLIN_HAVE_DOOMED_FILES)
+    for (int i = 0; i < kMaxNameTries; ++i) {
+        const int fd = calls.Open(FreshName(target).c_str(), sys::kOpenDoomedFile, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) break;
+    }
 #else
-    (void)folder, (void)mode, (void)calls;
+    (void)target, (void)mode, (void)calls;
 #endif
     return -1;
 }
@@ -289,7 +297,7 @@ ReplacingFileSink::ReplacingFileSink(const std::string& path, FileCalls& calls)
     // A new file gets the usual permissions through the umask; a replacement
     // starts private and takes the old file's owner and permissions below.
     const unsigned mode = exists ? 0600 : 0644;
-    m_fd = OpenUnnamedFile(FolderOf(m_target), mode, calls);
+    m_fd = OpenUnnamedFile(m_target, mode, calls);
     if (m_fd < 0) m_fd = CreateFreshFile(m_target, mode, m_temp, calls);
     if (m_fd < 0) ThrowErrno("cannot create a new file beside", path, errno);
     m_state = State::Open;

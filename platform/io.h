@@ -76,6 +76,8 @@ public:
     virtual int Link(const char* from, const char* to);
     /// Gives the open file `fd`, made without a name, the name `to`, which
     /// must be free (as link(2): EEXIST when it is taken, never followed).
+    /// On Windows the file, made under a name but marked for deletion, is
+    /// kept and moved to `to`.
     virtual int LinkOpen(int fd, const char* to);
 
     /// The calls as the system makes them.
@@ -224,10 +226,12 @@ bool IsSameFile(const std::string& a, const std::string& b);
 /// after which the folder is flushed too. A symbolic link at `path` stays and
 /// its target is replaced.
 ///
-/// Where the system can (Linux), the new file has no name until Close gives
-/// it one just before the rename, so that a crash or a kill leaves nothing
-/// behind; elsewhere it is created exclusively under a fresh name, never
-/// through a file or link already there. Any failure, Abandon, or the sink's
+/// Where the system can, the new file counts for nothing until Close names it
+/// just before the rename, so that a crash or a kill leaves nothing behind:
+/// Linux makes it without a name, Windows marks it for deletion when its
+/// handle closes until then. Elsewhere, or where the file system refuses, it
+/// is created exclusively under a fresh name, never through a file or link
+/// already there. Any failure, Abandon, or the sink's
 /// end without Close leaves the old file whole and removes the new one.
 class ReplacingFileSink : public ByteSink {
 public:

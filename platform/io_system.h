@@ -39,6 +39,16 @@ inline constexpr const char* kSeparators = "/";
 /// which the system removes when it is closed, or the program dies, before
 /// LinkOpen names it. Without O_EXCL, which would forbid the naming.
 inline constexpr int kOpenUnnamedFile = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+#elif defined(_WIN32)
+#define TOVLIN_HAVE_DOOMED_FILES 1
+/// A bit of FileCalls::Open flags of our own, unknown to the run time.
+inline constexpr int kOpenDoomedBit = 0x100000;
+/// FileCalls::Open flags, given a fresh name: a new file under it that is
+/// marked for deletion at once, so that the system removes it when it is
+/// closed, or the program dies, before LinkOpen keeps it. Its name stays
+/// taken meanwhile, yet the file counts as one without a name: nothing needs
+/// to remove it.
+inline constexpr int kOpenDoomedFile = kOpenNewFile | kOpenDoomedBit;
 #endif
 
 /// What the file operations need to know of a file.

@@ -6,10 +6,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include <io.h>        // _wopen, _read, _write, _commit, _close, _chsize_s, _waccess
+#include <io.h>        // _wopen, _read, _write, _commit, _close, _chsize_s, _waccess, _open_osfhandle
 #include <sys/stat.h>  // _wstat64, _fstat64
-#include <windows.h>   // MoveFileExW, CreateHardLinkW, GetFileInformationByHandle
+#include <windows.h>   // MoveFileExW, CreateHardLinkW, SetFileInformationByHandle
 
 #include "platform/win_unicode.h"
 
@@ -79,11 +83,39 @@ bool FileIdOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
     return ok;
 }
 
+// Marks the file of `h` for deletion when its last handle closes, or takes
+// the mark away. Unlike FILE_FLAG_DELETE_ON_CLOSE, the mark can be taken back.
+bool SetDoomed(HANDLE h, bool doomed) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = doomed ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
+// A new file at `path` (never through what stands there), marked for
+// deletion at once: if the program dies, the system removes it.
+int OpenDoomed(const std::wstring& path, unsigned mode) {
+    const DWORD attributes = (mode & _S_IWRITE) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+    // DELETE access: for the mark and for moving the file by its handle.
+    const HANDLE h =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW, attributes, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return FailWith(::GetLastError());
+    if (!SetDoomed(h, true)) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(h);
+        ::DeleteFileW(path.c_str());
+        return FailWith(error);
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+    if (fd < 0) ::CloseHandle(h);  // which removes the file
+    return fd;
+}
+
 }  // namespace
 
 int FileCalls::Open(const char* path, int flags, unsigned mode) {
     std::wstring wide;
     if (!Wide(path, wide)) return -1;
+    if ((flags & sys::kOpenDoomedBit) != 0) return OpenDoomed(wide, mode);
     // Only the owner's read and write bits mean anything here: without the
     // write bit a new file gets the read-only attribute.
     return ::_wopen(wide.c_str(), flags | _O_BINARY, static_cast<int>(mode & (_S_IREAD | _S_IWRITE)));
@@ -115,10 +147,30 @@ int FileCalls::Link(const char* from, const char* to) {
     return FailWith(::GetLastError());
 }
 
-// Files are always made with a name here (kOpenUnnamedFile is Linux's).
-int FileCalls::LinkOpen(int /*fd*/, const char* /*to*/) {
-    errno = ENOSYS;
-    return -1;
+// The file, made by kOpenDoomedFile, loses its mark and moves to `to` by its
+// handle; a name that is taken stays with its file. Should the move fail,
+// the file is marked again, so that closing it removes it.
+int FileCalls::LinkOpen(int fd, const char* to) {
+    std::wstring wideTo;
+    if (!Wide(to, wideTo)) return -1;
+    const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // FILE_RENAME_INFO ends in the new name, NUL included.
+    const std::size_t nameBytes = (wideTo.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = FALSE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(wideTo.size() * sizeof(wchar_t));
+    std::memcpy(rename->FileName, wideTo.c_str(), nameBytes);
+    if (!SetDoomed(h, false)) return FailWith(::GetLastError());
+    if (::SetFileInformationByHandle(h, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) return 0;
+    const DWORD error = ::GetLastError();
+    SetDoomed(h, true);
+    return FailWith(error);
 }
 
 // Symbolic links on Windows need a privilege to make and are rare in the

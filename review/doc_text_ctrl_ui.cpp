@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>  // WM_GETDLGCODE
@@ -20,7 +21,7 @@ namespace tovlin {
 
 namespace {
 
-// The text font: fixed pitch, 16 pixels high.
+// The text font: fixed pitch, 16 pixels high at 96 DPI.
 constexpr int kFontHeight = 16;
 // Rows a wheel notch scrolls when the system does not say.
 constexpr int kWheelRows = 3;
@@ -46,6 +47,7 @@ wxBEGIN_EVENT_TABLE(CDocTextCtrl, wxWindow)
     EVT_SET_FOCUS(CDocTextCtrl::OnFocus)
     EVT_KILL_FOCUS(CDocTextCtrl::OnFocus)
     EVT_TIMER(wxID_ANY, CDocTextCtrl::OnBlink)
+    EVT_DPI_CHANGED(CDocTextCtrl::OnDPIChanged)
 wxEND_EVENT_TABLE()
 
 CDocTextCtrl::CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
@@ -61,21 +63,24 @@ CDocTextCtrl::CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 namespace {
 
 // The text font and what its cells measure: the same for every dialog of the
-// run, so worked out once.
+// run on screens of one DPI, so worked out once for each pixel height.
 struct TextFont {
     wxFont font;
     int w = 1, h = 1;
     std::array<bool, 256> wide{};
 };
 
-const TextFont& GetTextFont() {
-    static const TextFont text = [] {
-        TextFont t;
-        // "Courier New" where it is installed, else the system's fixed-pitch
-        // font: asking for a missing face may give a proportional one.
-        wxFontInfo info(wxSize(0, kFontHeight));
+const TextFont& GetTextFont(int height) {
+    static std::map<int, TextFont> fonts;
+    // "Courier New" where it is installed, else the system's fixed-pitch
+    // font: asking for a missing face may give a proportional one.
+    static const bool hasCourierNew = wxFontEnumerator::IsValidFacename(wxASCII_STR("Courier New"));
+    auto [at, added] = fonts.try_emplace(height);
+    TextFont& t = at->second;
+    if (added) {
+        wxFontInfo info(wxSize(0, height));
         info.Family(wxFONTFAMILY_TELETYPE);
-        if (wxFontEnumerator::IsValidFacename(wxASCII_STR("Courier New"))) info.FaceName(wxASCII_STR("Courier New"));
+        if (hasCourierNew) info.FaceName(wxASCII_STR("Courier New"));
         t.font = wxFont(info);
         wxScreenDC dc;
         dc.SetFont(t.font);
@@ -85,21 +90,29 @@ const TextFont& GetTextFont() {
         for (int c = 0; c < 256; ++c)
             t.wide[static_cast<std::size_t>(c)] =
                 dc.GetTextExtent(wxString(DisplayChar(static_cast<unsigned char>(c)))).x == t.w;
-        return t;
-    }();
-    return text;
+    }
+    return t;
 }
 
 }  // namespace
 
-void CDocTextCtrl::PrepareFont() { GetTextFont(); }
+void CDocTextCtrl::PrepareFont(const wxWindow& window) { GetTextFont(window.FromDIP(kFontHeight)); }
 
 void CDocTextCtrl::PickFont() {
-    const TextFont& text = GetTextFont();
+    const TextFont& text = GetTextFont(FromDIP(kFontHeight));
     SetFont(text.font);
     m_nCellW = text.w;
     m_nCellH = text.h;
     m_bCellWide = text.wide;
+}
+
+void CDocTextCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
+    event.Skip();
+    // Moved to a screen of another DPI: the font of that screen's size.
+    PickFont();
+    UpdateScrollBars();
+    ShowCaret();
+    Refresh();
 }
 
 wxSize CDocTextCtrl::DoGetBestClientSize() const { return {80 * m_nCellW, 25 * m_nCellH}; }

@@ -9,6 +9,7 @@
 #include "review/text_grid.h"
 #include "scan/doc_record.h"
 
+class wxDPIChangedEvent;
 class wxMouseEvent;
 class wxPaintEvent;
 class wxScrollWinEvent;
@@ -25,9 +26,10 @@ public:
     CDocTextCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                  const wxSize& size = wxDefaultSize);
 
-    /// Picks and measures the text font, which the first control would
-    /// otherwise do: asking the system for its fonts takes a while once.
-    static void PrepareFont();
+    /// Picks and measures the text font for the DPI of `window`'s screen,
+    /// which the first control would otherwise do: asking the system for its
+    /// fonts takes a while once.
+    static void PrepareFont(const wxWindow& window);
 
     /// Shows `lines`, each followed by a line end, from the top left corner,
     /// with the caret at the start and nothing selected.
@@ -93,6 +95,7 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnBlink(wxTimerEvent& event);
+    void OnDPIChanged(wxDPIChangedEvent& event);
 
     Lines m_lines;
     TextGrid m_grid;

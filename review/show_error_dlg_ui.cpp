@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>  // memcmp
+#include <optional>
 #include <string>
 
 #include <wx/button.h>
@@ -18,6 +19,8 @@ namespace tovlin {
 
 namespace {
 
+// All lengths here are pixels at 96 DPI, scaled to the dialog's screen.
+//
 // Where the controls above the text stand; their sizes come from the
 // controls themselves.
 constexpr int kLeft = 10;
@@ -32,9 +35,20 @@ constexpr int kTextWidthMargin = 20;
 constexpr int kTextHeightMargin = 95;
 // The row must fit in the space below it.
 constexpr int kMaxButtonHeight = kButtonRowFromBottom - 2;
+// The gaps left of ">" and right of it.
+constexpr int kPreviousGap = 27;
+constexpr int kOkGap = 30;
+constexpr int kKindsFirstWidth = 300;
+constexpr int kTextBelowLabel = 2;
 
 const wxRect kFirstRect(100, 100, 600, 500);
-wxRect g_rememberedRect = kFirstRect;
+// In pixels of the screen, as the last dialog was left; none before that.
+std::optional<wxRect> g_rememberedRect;
+
+wxRect RememberedRect(const wxWindow& dlg) {
+    if (g_rememberedRect) return *g_rememberedRect;
+    return wxRect(dlg.FromDIP(kFirstRect.GetPosition()), dlg.FromDIP(kFirstRect.GetSize()));
+}
 
 wxString U(const char* utf8) { return wxString::FromUTF8(utf8); }
 
@@ -72,26 +86,27 @@ CShowErrorDlg::CShowErrorDlg(CTovlinView& view, std::int32_t number, Lines kinds
     const wxSize label = m_pKindsLabel->GetBestSize();
     const int kindsHeight = m_pKinds->GetBestSize().y;
     const int row = std::max(label.y, kindsHeight);
-    m_pKindsLabel->SetSize(kLeft, kTop + (row - label.y) / 2, label.x, label.y);
-    m_pKinds->SetSize(kLeft + label.x + kGap, kTop + (row - kindsHeight) / 2, 300, kindsHeight);
+    const int left = FromDIP(kLeft), top = FromDIP(kTop), gap = FromDIP(kGap);
+    m_pKindsLabel->SetSize(left, top + (row - label.y) / 2, label.x, label.y);
+    m_pKinds->SetSize(left + label.x + gap, top + (row - kindsHeight) / 2, FromDIP(kKindsFirstWidth), kindsHeight);
     const wxSize textLabel = m_pTextLabel->GetBestSize();
-    m_pTextLabel->SetSize(kTextLabelLeft, kTop + row + kGap, textLabel.x, textLabel.y);
-    m_pText->Move(kLeft, kTop + row + kGap + textLabel.y + 2);
+    m_pTextLabel->SetSize(FromDIP(kTextLabelLeft), top + row + gap, textLabel.x, textLabel.y);
+    m_pText->Move(left, top + row + gap + textLabel.y + FromDIP(kTextBelowLabel));
     for (wxButton* button : {m_pPrevious, m_pNext, m_pOk}) {
         const wxSize best = button->GetBestSize();
-        button->SetSize(best.x, std::min(best.y, kMaxButtonHeight));
+        button->SetSize(best.x, std::min(best.y, FromDIP(kMaxButtonHeight)));
     }
 
     m_pText->SetLines(std::move(textLines));
     Fill();
-    SetSize(g_rememberedRect);
+    SetSize(RememberedRect(*this));
 }
 
 CShowErrorDlg::~CShowErrorDlg() { g_rememberedRect = GetRect(); }
 
-wxRect CShowErrorDlg::GetRememberedRect() { return g_rememberedRect; }
+std::optional<wxRect> CShowErrorDlg::GetRememberedRect() { return g_rememberedRect; }
 
-void CShowErrorDlg::ForgetRememberedRect() { g_rememberedRect = kFirstRect; }
+void CShowErrorDlg::ForgetRememberedRect() { g_rememberedRect.reset(); }
 
 void CShowErrorDlg::SetError(std::int32_t number, Lines kinds, Lines textLines, int errorIndex) {
     m_nNumber = number;
@@ -128,7 +143,7 @@ void CShowErrorDlg::OnShow(wxShowEvent& event) {
     m_pText->SetInsertionPoint({});
     // Placed now, not only when made: a window manager places a window by
     // rules of its own when it maps it, unless the window moves itself then.
-    SetSize(g_rememberedRect);
+    SetSize(RememberedRect(*this));
 #ifdef __WXGTK__
     m_placedFrame = m_decorSize;
     m_bPlacing = true;
@@ -150,7 +165,7 @@ void CShowErrorDlg::OnSize(wxSizeEvent& event) {
         m_bPlacing = false;
         // Not from inside wx's handling of the change, which has yet to
         // record the size that GTK has now.
-        CallAfter([this] { SetSize(g_rememberedRect); });
+        CallAfter([this] { SetSize(RememberedRect(*this)); });
     }
 #endif
     const wxSize client = GetClientSize();
@@ -162,16 +177,17 @@ void CShowErrorDlg::LayoutControls(int cx, int cy) {
     if (!m_pTextLabel) return;  // not all controls made yet
     // The three buttons keep their sizes; all positions use the width of "<".
     const int w = m_pPrevious->GetRect().width;
-    const int h = cx / 2, v = w / 2, y = cy - kButtonRowFromBottom;
-    m_pPrevious->Move(static_cast<int>(h - 1.5 * w - 27), y);
+    const int h = cx / 2, v = w / 2, y = cy - FromDIP(kButtonRowFromBottom);
+    m_pPrevious->Move(static_cast<int>(h - 1.5 * w - FromDIP(kPreviousGap)), y);
     m_pNext->Move(h - v, y);
-    m_pOk->Move(h + v + 30, y);
+    m_pOk->Move(h + v + FromDIP(kOkGap), y);
     // Measured from the client width alone: the field runs on under the
     // right border. Below the margins the controls have no visible area.
     const wxRect kinds = m_pKinds->GetRect();
-    m_pKinds->SetSize(kinds.x, kinds.y, std::max(cx - kKindsWidthMargin, 0), kinds.height);
+    m_pKinds->SetSize(kinds.x, kinds.y, std::max(cx - FromDIP(kKindsWidthMargin), 0), kinds.height);
     const wxRect text = m_pText->GetRect();
-    m_pText->SetSize(text.x, text.y, std::max(cx - kTextWidthMargin, 0), std::max(cy - kTextHeightMargin, 0));
+    m_pText->SetSize(text.x, text.y, std::max(cx - FromDIP(kTextWidthMargin), 0),
+                     std::max(cy - FromDIP(kTextHeightMargin), 0));
 }
 
 }  // namespace tovlin

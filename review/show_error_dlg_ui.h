@@ -2,6 +2,7 @@
 /// The error detail dialog.
 
 #include <cstdint>
+#include <optional>
 
 #include <wx/dialog.h>
 
@@ -43,10 +44,11 @@ public:
     wxTextCtrl& GetKindsCtrl() const { return *m_pKinds; }
     CDocTextCtrl& GetTextCtrl() const { return *m_pText; }
 
-    /// The window rectangle the next dialog opens with: (100, 100), 600 × 500
-    /// at first, then where the last one was closed. Kept for the run only.
-    static wxRect GetRememberedRect();
-    /// Goes back to the rectangle of the run's first dialog.
+    /// The window rectangle the next dialog opens with, once one has been
+    /// closed: where the last one was. Kept for the run only.
+    static std::optional<wxRect> GetRememberedRect();
+    /// Goes back to the rectangle of the run's first dialog: (100, 100),
+    /// 600 × 500 pixels at 96 DPI, scaled to the dialog's screen.
     static void ForgetRememberedRect();
 
 private:

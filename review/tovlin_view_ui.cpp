@@ -71,13 +71,15 @@ CTovlinView::CTovlinView(wxWindow* parent)
 
 void CTovlinView::OnInitialUpdate() {
     if (GetColumnCount() != 0) return;
-    AppendColumn(wxASCII_STR("#"), wxLIST_FORMAT_LEFT, kNumberColumnWidth);
-    AppendColumn(wxString::FromUTF8("Номер в базе"), wxLIST_FORMAT_LEFT, kDatabaseColumnWidth);
-    AppendColumn(wxString::FromUTF8("Ошибка в названии документа"), wxLIST_FORMAT_LEFT, GetSize().x - 200);
+    // The widths are pixels at 96 DPI, scaled to the screen's.
+    const int numberWidth = FromDIP(kNumberColumnWidth), databaseWidth = FromDIP(kDatabaseColumnWidth);
+    AppendColumn(wxASCII_STR("#"), wxLIST_FORMAT_LEFT, numberWidth);
+    AppendColumn(wxString::FromUTF8("Номер в базе"), wxLIST_FORMAT_LEFT, databaseWidth);
+    AppendColumn(wxString::FromUTF8("Ошибка в названии документа"), wxLIST_FORMAT_LEFT, GetSize().x - FromDIP(200));
     // The last column then fills the rest of the width, or takes the width of
     // its header if that is more; later resizes of the window keep the widths.
     SetColumnWidth(2, wxLIST_AUTOSIZE_USEHEADER);
-    const int rest = GetClientSize().x - kNumberColumnWidth - kDatabaseColumnWidth;
+    const int rest = GetClientSize().x - numberWidth - databaseWidth;
     SetColumnWidth(2, std::max(GetColumnWidth(2), rest));
 }
 
@@ -183,8 +185,9 @@ void CTovlinView::FitRowNumbers() {
     if (digits <= m_nRowNumberDigits) return;
     m_nRowNumberDigits = digits;
     if (GetColumnCount() < 3) return;
-    const int added = FitNumberColumn(*this, 0, GetItemCount(), kNumberColumnWidth);
-    if (added > 0) SetColumnWidth(2, std::max(GetColumnWidth(2) - added, kNumberColumnWidth));
+    const int least = FromDIP(kNumberColumnWidth);
+    const int added = FitNumberColumn(*this, 0, GetItemCount(), least);
+    if (added > 0) SetColumnWidth(2, std::max(GetColumnWidth(2) - added, least));
 }
 
 void CTovlinView::BeginBatch() { m_bBatch = true; }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the tests of the Windows build under Wine: the core and checker tests
 # (core_tests.exe), then the window tests (gui_tests.exe) on a display of
-# their own (Xvfb), the help window again under a Russian locale, and last
-# the installer: install, upgrade and uninstall in a Wine prefix of its own.
+# their own (Xvfb), the help window again under a Russian locale, the windows
+# at 192 DPI (gui_dpi_tests.exe), and last the installer: install, upgrade
+# and uninstall in a Wine prefix of its own.
 # Run scripts/build-windows.sh first.
 #   TOVLIN_WIN_CACHE   the cache of scripts/build-windows.sh (holds the Wine prefix)
 #   WINEPREFIX         another Wine prefix to use
 # Extra arguments go to both test programs (e.g. --gtest_filter=...), not to
-# the run under the Russian locale.
+# the runs under the Russian locale and at 192 DPI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -15,7 +16,7 @@ ensure_packages "${WINDOWS_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}"
 ensure_locale ru_RU.UTF-8
 
 tests=build/win64/tests
-for exe in core_tests.exe gui_tests.exe; do
+for exe in core_tests.exe gui_tests.exe gui_dpi_tests.exe; do
   [ -f "$tests/$exe" ] || { echo "$tests/$exe is missing: run scripts/build-windows.sh first" >&2; exit 2; }
 done
 ensure_wine_prefix
@@ -133,6 +134,24 @@ test_installer() {
   return $msi_status
 }
 
+# --- The windows at 200 % ---------------------------------------------------
+# A copy of the prefix with the display set to 192 DPI, as Windows' display
+# scaling of 200 % sets it, on a screen large enough for windows twice their
+# size; the DPI-aware test program (its manifest is tovlin.exe's) checks that
+# the toolbar, the windows, the columns and the detail dialog follow.
+test_high_dpi() {
+  local work rc=0
+  work=$(mktemp -d)
+  cp -a "$WINEPREFIX" "$work/prefix"
+  WINEPREFIX=$work/prefix timeout 300 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+    >/dev/null 2>&1 || rc=1
+  WINEPREFIX=$work/prefix wineserver -w
+  WINEPREFIX=$work/prefix TOVLIN_EXPECT_DPI=192 timeout 900 xvfb-run -a -s "-screen 0 2560x2048x24" \
+    bash -c 'wine "$1" --gtest_brief=1; rc=$?; wineserver -w; exit $rc' bash "$tests/gui_dpi_tests.exe" || rc=1
+  rm -rf "$work"
+  return $rc
+}
+
 status=0
 echo "== core and checker tests (Wine)"
 timeout 1800 wine "$tests/core_tests.exe" --gtest_brief=1 "$@" || status=1
@@ -149,6 +168,9 @@ echo "== help window under a Russian locale (Wine on Xvfb)"
 timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" \
   bash -c 'LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE= wine "$1" --gtest_brief=1 --gtest_filter=AppLocale.*;
            rc=$?; wineserver -w; exit $rc' bash "$tests/gui_tests.exe" || status=1
+
+echo "== windows at 192 DPI (Wine on Xvfb, a copy of the prefix)"
+test_high_dpi || status=1
 
 test_installer || status=1
 

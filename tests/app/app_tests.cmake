@@ -16,6 +16,20 @@ add_gui_test(app_doc "AppDoc.*")
 add_gui_test(app_view "AppView.*")
 add_gui_test(app_help_book "AppHelpBook.*")
 add_gui_test(app_drop "AppDrop.*")
+
+# The windows at the screen's DPI, here at the display's. On Windows also in
+# a program of their own that declares per-monitor DPI awareness in its
+# manifest, as tovlin.exe does, which scripts/test-windows.sh runs at 192 DPI.
+target_sources(gui_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/high_dpi_test.cpp)
+add_gui_test(app_high_dpi "HighDpi.*")
+if(WIN32)
+  add_executable(gui_dpi_tests ${PROJECT_SOURCE_DIR}/tests/gui/gui_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/high_dpi_test.cpp ${PROJECT_SOURCE_DIR}/res/tovlin.rc)
+  target_link_libraries(gui_dpi_tests PRIVATE tovlin_gui GTest::gtest)
+  target_include_directories(gui_dpi_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(gui_dpi_tests PRIVATE TOVLIN_HELP_BOOK="${TOVLIN_HELP_BOOK}")
+  add_dependencies(gui_dpi_tests tovlin_help)
+endif()
 # Stock texts under the Russian locale, which scripts/lib.sh generates
 # (ensure_locale ru_RU.UTF-8); without it the test fails and says so. The
 # stock dialogs are GTK's here; on Windows they are the system's own and

@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // mkfifo, chmod, stat
 #ifdef _WIN32
-#include <io.h>  // chmod
+#include <io.h>       // chmod
+#include <windows.h>  // TerminateProcess
 #else
 #include <signal.h>  // kill, SIGKILL
 #include <unistd.h>  // write, close, getpid
@@ -463,6 +466,55 @@ TEST(Io, ASaveKilledHalfWayLeavesNothingBehind) {
 }
 #endif
 
+#ifdef _WIN32
+/// The exit code of a process killed half-way through a save.
+constexpr UINT kDiedHalfWay = 9;
+
+// A save killed half-way (a crash, End task) leaves the old file whole and no
+// new file beside it: the system removes the new file, which is marked for
+// deletion until it is whole.
+TEST(IoDeathTest, ASaveKilledHalfWayLeavesNothingBehind) {
+    /// Writes half of what it is given, then dies as a killed process does,
+    /// without a chance to clean up.
+    class DyingCalls : public FileCalls {
+    public:
+        long Write(int fd, const char* data, std::size_t size) override {
+            (void)FileCalls::Write(fd, data, size / 2);
+            ::TerminateProcess(::GetCurrentProcess(), kDiedHalfWay);
+            return -1;
+        }
+    };
+    // The save dies in a process of its own, which runs this test again up
+    // to the save and finds the file to save in its environment.
+    static constexpr char kTarget[] = "TOVLIN_TEST_DYING_SAVE";
+    const char* given = std::getenv(kTarget);
+    for (const bool oldFile : {true, false}) {
+        SCOPED_TRACE(oldFile ? "replacing a file" : "a new file");
+        std::optional<TempDir> dir;
+        std::string path;
+        if (given) {
+            path = given;
+        } else {
+            dir.emplace();
+            path = oldFile ? dir->Write("dict.dat", "old") : dir->File("dict.dat");
+            ::_putenv_s(kTarget, path.c_str());
+        }
+        EXPECT_EXIT(
+            {
+                DyingCalls calls;
+                ReplaceFileContents(path, std::string(1 << 20, 'n'), calls);
+            },
+            ::testing::ExitedWithCode(kDiedHalfWay), "");
+        if (!dir) continue;
+        ::_putenv_s(kTarget, "");
+        EXPECT_EQ(FilesIn(*dir), oldFile ? std::vector<std::string>{"dict.dat"} : std::vector<std::string>{});
+        if (oldFile) {
+            EXPECT_EQ(ReadFileBytes(path), "old");
+        }
+    }
+}
+#endif
+
 // The new file reaches the disk before it takes the old one's place, and the
 // rename reaches it too.
 TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
@@ -475,6 +527,22 @@ TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
         ASSERT_GE(calls.log.size(), 2u);
         std::vector<std::string> expected;
         const bool unnamed = calls.log.front() == "open " + folder && fault == Fault::None;
+#ifdef TOVLIN_HAVE_DOOMED_FILES
+        if (fault == Fault::None) {
+            // Made under a fresh name, marked for deletion (Windows), and
+            // moved to another fresh name once whole and on disk.
+            ASSERT_EQ(calls.log.size(), 6u) << ::testing::PrintToString(calls.log);
+            const std::string doomed = calls.log[0].substr(5);
+            const std::string temp = calls.log[3].substr(6 + doomed.size());
+            EXPECT_EQ(doomed.rfind(path + ".", 0), 0u) << doomed;
+            EXPECT_EQ(temp.rfind(path + ".", 0), 0u) << temp;
+            expected = {"open " + doomed,  "write " + doomed,
+                        "fsync " + doomed, "name " + doomed + " " + temp,
+                        "close " + doomed, "rename " + temp + " " + path};
+            EXPECT_EQ(calls.log, expected);
+            continue;
+        }
+#endif
         if (unnamed) {
             // Made without a name in the folder (Linux), named once whole and
             // on disk: "name FOLDER TEMP".
@@ -489,7 +557,11 @@ TEST(Io, ReplaceFlushesTheFileAndItsFolder) {
         } else {
             // Made under a fresh name, after the refused try without one
             // where the system has that.
+#ifdef TOVLIN_HAVE_DOOMED_FILES
+            expected.push_back(calls.log.front());  // the refused file marked for deletion
+#else
             if (calls.log.front() == "open " + folder) expected.push_back(calls.log.front());
+#endif
             const std::string temp = calls.log[expected.size()].substr(5);
             for (const std::string& call :
                  {"open " + temp, "write " + temp, "fsync " + temp, "close " + temp, "rename " + temp + " " + path})

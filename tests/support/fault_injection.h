@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/io.h"
+#include "platform/io_system.h"  // kOpenDoomedBit
 
 namespace tovlin::test {
 
@@ -56,7 +57,8 @@ public:
         FailingRename,   ///< EXDEV
         NoLinks,         ///< EPERM, as on a file system without hard links
         NoUnnamedFiles,  ///< EOPNOTSUPP for a file without a name (O_TMPFILE),
-                         ///< as on a file system or system without them
+                         ///< as on a file system or system without them;
+                         ///< EPERM for a file marked for deletion (Windows)
     };
 
     explicit FaultyCalls(Fault fault = Fault::None) : fault(fault) {}
@@ -66,6 +68,12 @@ public:
         if (fault == Fault::NoUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
             log.push_back("open " + std::string(path));
             return Failed(EOPNOTSUPP);
+        }
+#endif
+#ifdef TOVLIN_HAVE_DOOMED_FILES
+        if (fault == Fault::NoUnnamedFiles && (flags & sys::kOpenDoomedBit) != 0) {
+            log.push_back("open " + std::string(path));
+            return Failed(EPERM);
         }
 #endif
         const int fd = FileCalls::Open(path, flags, mode);
