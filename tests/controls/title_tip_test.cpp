@@ -48,15 +48,7 @@ protected:
                             [&] { return frame->IsShownOnScreen() && frame->IsActive(); }));
         list->SetFocus();
         Flush();
-        // Under a window manager the frame may still move as it gets its
-        // decorations; its place is asked of the display until it holds still.
-        wxPoint last(-1, -1);
-        EXPECT_TRUE(WaitFor("the window to keep its place", [&] {
-            const wxPoint now = list->GetScreenPosition();
-            const bool still = now == last;
-            last = now;
-            return still;
-        }));
+        EXPECT_TRUE(WaitUntilStill(*list));
         MoveMouse(Away());
     }
 

@@ -21,6 +21,7 @@ namespace {
 
 using tovlin::test::Flush;
 using tovlin::test::WaitFor;
+using tovlin::test::WaitUntilStill;
 
 wxString U8(const char* text) { return wxString::FromUTF8(text); }
 
@@ -33,6 +34,7 @@ protected:
         m_frame = new wxFrame(nullptr, wxID_ANY, wxASCII_STR("Tovlin"), wxPoint(120, 90), wxSize(640, 480));
         m_frame->Show();
         EXPECT_TRUE(WaitFor("the main window to show", [this] { return m_frame->IsShownOnScreen(); }));
+        EXPECT_TRUE(WaitUntilStill(*m_frame));
     }
     ~ProgressDlgTest() override {
         if (m_frame) m_frame->Destroy();

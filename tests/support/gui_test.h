@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/time.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 namespace tovlin::test {
 
@@ -26,6 +27,19 @@ inline ::testing::AssertionResult WaitFor(const char* what, const std::function<
             return ::testing::AssertionFailure() << "timed out after " << timeoutMs << " ms waiting for " << what;
         wxMilliSleep(5);
     }
+}
+
+/// Waits until `window` stands still on the screen: a window manager may
+/// still move a new window as it gives it its decorations after it shows.
+/// Its place is asked of the display each time.
+inline ::testing::AssertionResult WaitUntilStill(const wxWindow& window) {
+    wxPoint last(-1, -1);
+    return WaitFor("the window to keep its place", [&] {
+        const wxPoint now = window.GetScreenPosition();
+        const bool still = now == last;
+        last = now;
+        return still;
+    });
 }
 
 /// Lets the events waiting now through.
