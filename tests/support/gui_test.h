@@ -33,12 +33,16 @@ inline ::testing::AssertionResult WaitFor(const char* what, const std::function<
 /// still move a new window as it gives it its decorations after it shows.
 /// Its place is asked of the display each time.
 inline ::testing::AssertionResult WaitUntilStill(const wxWindow& window) {
+    // Still for a tenth of a second: the move may come a moment after the map.
     wxPoint last(-1, -1);
+    wxLongLong since = 0;
     return WaitFor("the window to keep its place", [&] {
         const wxPoint now = window.GetScreenPosition();
-        const bool still = now == last;
-        last = now;
-        return still;
+        if (now != last) {
+            last = now;
+            since = wxGetLocalTimeMillis();
+        }
+        return wxGetLocalTimeMillis() - since >= 100;
     });
 }
 
