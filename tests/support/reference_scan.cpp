@@ -3,6 +3,7 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "scan/export_format.h"
+#include "tests/support/reference_format.h"
 
 namespace tovlin::test {
 
