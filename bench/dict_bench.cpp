@@ -18,11 +18,12 @@
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 
-#include "bench/synthetic_kinds.h"
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/dict_import.h"
 #include "dict/dictionary_dlg_ui.h"
 #include "dict/string_dict.h"
+#include "harness/event_loop_app_ui.h"
+#include "harness/synthetic_kinds.h"
 #include "platform/codepage.h"
 #include "platform/io.h"
 
@@ -65,23 +66,8 @@ void Press(CDictionaryDlg& dlg, int id) {
     button->ProcessWindowEvent(click);
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        CallAfter([this] {
-            m_result = Run();
-            ExitMainLoop();
-        });
-        return true;
-    }
-    int OnRun() override {
-        wxApp::OnRun();
-        return m_result;
-    }
-
-private:
-    int Run() {
+class BenchApp : public tovlin::harness::EventLoopApp {
+    int RunInLoop() override {
         if (argc < 2) {
             std::fprintf(stderr, "usage: dict_bench KINDS_FILE [ENTRIES]\n");
             return 2;
@@ -92,7 +78,7 @@ private:
 
         CStringDict dict;
         for (int i = 0; i < entries; ++i)
-            dict.Add(tovlin::OemToAnsi(tovlin::bench::SyntheticKind866(static_cast<std::uint32_t>(i) + (1u << 20))));
+            dict.Add(tovlin::OemToAnsi(tovlin::harness::SyntheticKind866(static_cast<std::uint32_t>(i) + (1u << 20))));
         dict.Sort();
 
         // Opening: the copy that the dictionary command makes, the dialog,
@@ -192,8 +178,6 @@ private:
         std::fflush(stdout);
         return 0;
     }
-
-    int m_result = 1;
 };
 
 }  // namespace

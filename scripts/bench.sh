@@ -20,7 +20,7 @@ mkdir -p "$data"
 export_file=$data/export_${size}mb.txt
 dict=$data/dict.dat
 if [ ! -s "$export_file" ] || [ ! -s "$dict" ]; then
-  "$build/bench/tovlin-make-export" "$export_file" "$size" --dict "$dict"
+  "$build/harness/tovlin-make-export" "$export_file" "$size" --dict "$dict"
 fi
 bytes=$(stat -c %s "$export_file")
 cat "$export_file" >/dev/null  # warm the page cache
@@ -80,7 +80,7 @@ done
 # record is faulty, each against tovlin-check in the same run.
 faulty_file=$data/export_${size}mb_faulty.txt
 if [ ! -s "$faulty_file" ]; then
-  "$build/bench/tovlin-make-export" "$faulty_file" "$size" --faulty-share 1.0
+  "$build/harness/tovlin-make-export" "$faulty_file" "$size" --faulty-share 1.0
 fi
 cat "$faulty_file" >/dev/null
 echo
@@ -93,7 +93,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$b
 # same import through its "Из файла" button.
 kinds_file=$data/kinds_1m.txt
 if [ ! -s "$kinds_file" ]; then
-  "$build/bench/tovlin-make-kinds" "$kinds_file" 1000000
+  "$build/harness/tovlin-make-kinds" "$kinds_file" 1000000
 fi
 empty_dict=$data/empty_dict.dat
 printf '\0\0\0\0' >"$empty_dict"

@@ -41,9 +41,8 @@ FUZZ_PACKAGES=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 # What the window tests need besides; one of them runs under the Russian
 # locale (ensure_locale ru_RU.UTF-8).
 GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales)
-# What scripts/screenshots.sh needs to drive the program and take its pictures
-# (the benchmarks' export generator needs Google Benchmark to configure).
-SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils libbenchmark-dev)
+# What scripts/screenshots.sh needs to drive the program and take its pictures.
+SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils)
 # What building and checking the Debian package needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file appstream)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the
