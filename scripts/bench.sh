@@ -12,8 +12,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" libbenchmark-de
 size=${1:-512}
 runs=${2:-5}
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_BENCH=ON -DTOVLIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+configure_build bench
+cmake --build "$build" -j "$JOBS" >/dev/null
 
 data=${TOVLIN_BENCH_DIR:-$build/data}
 mkdir -p "$data"
@@ -85,7 +85,7 @@ fi
 cat "$faulty_file" >/dev/null
 echo
 echo "== the window's scan (under Xvfb)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
+in_xvfb "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
   "$(realpath "$dict")" "$(realpath "$export_file")" "$(realpath "$faulty_file")"
 
 # The dictionary: an import of a million distinct kinds (about 19 MB) through
@@ -107,4 +107,4 @@ read -r kinds_s kinds_kb <"$data/kinds_time.txt"
 echo "tovlin-check --kinds, 1,000,000 kinds ($(echo "scale=1; $kinds_bytes / 1048576" | bc) MB): $kinds_s s," \
   "peak resident memory $((kinds_kb / 1024)) MB = $(echo "scale=2; $kinds_kb * 1024 / $kinds_bytes" | bc) x the file" \
   "(goals: under 2 s, under 4 x)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/dict_bench" "$(realpath "$kinds_file")"
+in_xvfb "$build/bench/dict_bench" "$(realpath "$kinds_file")"

@@ -23,9 +23,9 @@ if [ "${1:-}" != "--inside" ]; then
   source scripts/lib.sh
   ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${SHOT_PACKAGES[@]}"
   ensure_locale ru_RU.UTF-8
-  build=build/shots
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_TESTS=OFF >/dev/null
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tovlin tovlin_help tovlin-make-export >/dev/null
+  build=build/release
+  configure_build release
+  cmake --build "$build" -j "$JOBS" --target tovlin tovlin_help tovlin-make-export >/dev/null
 
   rm -rf "$shots"
   mkdir -p "$shots/bin" "$shots/first" "$shots/home"
@@ -52,7 +52,9 @@ if [ "${1:-}" != "--inside" ]; then
   rm "$shots/sample-1024.txt"
   mkdir -p docs
   status=0
-  xvfb-run -a -s "-screen 0 1280x960x24" bash "$0" --inside || status=$?
+  # A screen a little lower than the tests', as the pictures were first taken.
+  XVFB_SCREEN=1280x960x24
+  in_xvfb bash "$0" --inside || status=$?
   exit "$status"
 fi
 
