@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and runs every check: the source format, then a build of everything
-# the project ships (program, checker, benchmarks) with the core, checker and
-# window tests (under Xvfb), all of those tests again under ASan and UBSan,
-# the fuzz harnesses, built with clang and run for a short while each, and
-# the Debian package, checked with lintian and unpacked to run its checker.
+# Sets up and runs every check: the source format, then a build of the program
+# and the checker, with the benchmarks so that they cannot rot, and the core,
+# checker and window tests (under Xvfb), all of those tests again under ASan
+# and UBSan, the fuzz harnesses, built with clang and run for a short while
+# each, and the Debian package, checked with lintian and unpacked to run its
+# checker.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
