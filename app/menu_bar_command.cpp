@@ -3,21 +3,19 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 
-#ifdef __WXGTK__
-#include <dlfcn.h>  // dlsym
-#endif
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>  // InsertMenuW, GetMenuItemRect
 #endif
+
+#include "platform/gtk_function_ui.h"
 
 namespace tovlin {
 
 #ifdef __WXGTK__
 namespace {
 
-// wxWidgets wraps no GTK menu bar item without a submenu. The few GTK calls
-// such an item needs are looked up in the GTK library that wxWidgets has
-// already loaded, so the build needs no GTK headers of its own.
+// wxWidgets wraps no GTK menu bar item without a submenu: the few GTK calls
+// such an item needs are looked up by name.
 struct GtkAllocationRect {
     int x, y, width, height;
 };
@@ -48,23 +46,18 @@ struct GtkApi {
     }
 
 private:
-    template <class Fn>
-    static void Find(Fn& fn, const char* name) {
-        fn = reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
-    }
-
     static GtkApi Load() {
         GtkApi api{};
-        Find(api.menuItemNewWithMnemonic, "gtk_menu_item_new_with_mnemonic");
-        Find(api.menuShellInsert, "gtk_menu_shell_insert");
-        Find(api.menuShellActivateItem, "gtk_menu_shell_activate_item");
-        Find(api.widgetGetParent, "gtk_widget_get_parent");
-        Find(api.widgetShow, "gtk_widget_show");
-        Find(api.widgetGetAllocation, "gtk_widget_get_allocation");
-        Find(api.objectRef, "g_object_ref");
-        Find(api.objectUnref, "g_object_unref");
-        Find(api.signalConnectData, "g_signal_connect_data");
-        Find(api.signalHandlerDisconnect, "g_signal_handler_disconnect");
+        FindGtkFunction(api.menuItemNewWithMnemonic, "gtk_menu_item_new_with_mnemonic");
+        FindGtkFunction(api.menuShellInsert, "gtk_menu_shell_insert");
+        FindGtkFunction(api.menuShellActivateItem, "gtk_menu_shell_activate_item");
+        FindGtkFunction(api.widgetGetParent, "gtk_widget_get_parent");
+        FindGtkFunction(api.widgetShow, "gtk_widget_show");
+        FindGtkFunction(api.widgetGetAllocation, "gtk_widget_get_allocation");
+        FindGtkFunction(api.objectRef, "g_object_ref");
+        FindGtkFunction(api.objectUnref, "g_object_unref");
+        FindGtkFunction(api.signalConnectData, "g_signal_connect_data");
+        FindGtkFunction(api.signalHandlerDisconnect, "g_signal_handler_disconnect");
         return api;
     }
 };

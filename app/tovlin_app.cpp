@@ -29,8 +29,9 @@ void CAppCommands::OnAppAbout(wxCommandEvent&) {
 }
 
 void CAppCommands::OnFileNew(wxCommandEvent&) {
-    // The one document is re-initialised in place; its view gets another
-    // initial update, which leaves it as it is.
+    // The framework's new document: the one document keeps what it holds
+    // (OnNewDocument has nothing to reset), and its view's second initial
+    // update leaves the list as it is.
     CMainFrame* frame = GetMainFrame();
     if (!frame || !frame->GetDocument()) return;
     if (!frame->GetDocument()->OnNewDocument()) return;

@@ -19,12 +19,13 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include "bench/synthetic_kinds.h"
 #include "controls/type_ahead_list_ctrl.h"
 #include "dict/dict_import.h"
 #include "dict/dictionary_dlg_ui.h"
 #include "dict/import_progress_ui.h"
 #include "dict/string_dict.h"
+#include "harness/event_loop_app_ui.h"
+#include "harness/synthetic_kinds.h"
 #include "platform/codepage.h"
 #include "platform/io.h"
 
@@ -67,23 +68,8 @@ void Press(CDictionaryDlg& dlg, int id) {
     button->ProcessWindowEvent(click);
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        CallAfter([this] {
-            m_result = Run();
-            ExitMainLoop();
-        });
-        return true;
-    }
-    int OnRun() override {
-        wxApp::OnRun();
-        return m_result;
-    }
-
-private:
-    int Run() {
+class BenchApp : public tovlin::harness::EventLoopApp {
+    int RunInLoop() override {
         if (argc < 2) {
             std::fprintf(stderr, "usage: dict_bench KINDS_FILE [ENTRIES]\n");
             return 2;
@@ -94,7 +80,7 @@ private:
 
         CStringDict dict;
         for (int i = 0; i < entries; ++i)
-            dict.Add(tovlin::OemToAnsi(tovlin::bench::SyntheticKind866(static_cast<std::uint32_t>(i) + (1u << 20))));
+            dict.Add(tovlin::OemToAnsi(tovlin::harness::SyntheticKind866(static_cast<std::uint32_t>(i) + (1u << 20))));
         dict.Sort();
 
         // Opening: the copy that the dictionary command makes, the dialog,
@@ -214,8 +200,6 @@ private:
         std::fflush(stdout);
         return 0;
     }
-
-    int m_result = 1;
 };
 
 }  // namespace

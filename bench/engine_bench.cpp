@@ -1,8 +1,8 @@
 // The scan engine on an in-memory export.
 #include <benchmark/benchmark.h>
 
-#include "bench/synthetic_export.h"
 #include "dict/string_dict.h"
+#include "harness/synthetic_export.h"
 #include "platform/archive.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
@@ -14,15 +14,15 @@ const std::string& Export(double faultyShare) {
     static std::string normal, allFaulty;
     std::string& s = faultyShare >= 1.0 ? allFaulty : normal;
     if (s.empty()) {
-        tovlin::bench::ExportShape shape;
+        tovlin::harness::ExportShape shape;
         shape.faultyShare = faultyShare;
-        tovlin::bench::AppendExport(s, 64u << 20, shape);
+        tovlin::harness::AppendExport(s, 64u << 20, shape);
     }
     return s;
 }
 
 tovlin::CStringDict Dictionary() {
-    const std::string bytes = tovlin::bench::SyntheticDictionary();
+    const std::string bytes = tovlin::harness::SyntheticDictionary();
     tovlin::MemorySource src(bytes);
     tovlin::Archive ar(src, bytes.size());
     tovlin::CStringDict dict;

@@ -27,11 +27,12 @@
 #include "app/help_book.h"
 #include "app/main_frame.h"
 #include "app/tovlin_app.h"
+#include "harness/event_loop_app_ui.h"
+#include "harness/oem_text.h"
 #include "platform/codepage.h"
 #include "review/show_error_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
-#include "tests/support/stored_errors.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void FillErrors(tovlin::CTovlinView& view, int count) {
     for (int i = 0; i < count; ++i) {
         k.assign(kinds.begin(), kinds.begin() + 1 + i % 3);
         text[1] = title + std::to_string(i);
-        tovlin::test::AddErrorLines(view, 100000 + i, k, nine, text);
+        view.AddError(100000 + i, k, tovlin::harness::OemRun(nine), tovlin::harness::OemRun(text));
     }
     view.EndBatch();
 }
@@ -225,7 +226,8 @@ void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
 
     // One record whose text is a single line of 100 MB.
     std::string line(100u << 20, 'x');
-    tovlin::test::AddErrorLines(view, 1, {tovlin::Utf8ToAnsi("Указ")}, {}, {line});
+    const tovlin::Lines kinds{tovlin::Utf8ToAnsi("Указ")};
+    view.AddError(1, kinds, "", tovlin::harness::OemRun({line}));
     line.clear();
     line.shrink_to_fit();
     view.EndBatch();
@@ -238,27 +240,8 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        SetExitOnFrameDelete(false);
-        // Started from a timer, as a command from the menu starts a scan: a
-        // queued call would run the scan from inside the processing of queued
-        // calls, which is not how the program runs it.
-        m_start.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            m_result = Run();
-            ExitMainLoop();
-        });
-        m_start.StartOnce(1);
-        return true;
-    }
-    int OnRun() override {
-        wxApp::OnRun();
-        return m_result;
-    }
-
-private:
-    int Run() {
+class BenchApp : public tovlin::harness::EventLoopApp {
+    int RunInLoop() override {
         if (argc < 4) {
             std::fprintf(stderr, "usage: gui_bench TOVLIN_CHECK DICT EXPORT...\n");
             return 2;
@@ -325,9 +308,6 @@ private:
         for (int i = 0; i < 20; ++i) Yield(true);
         return 0;
     }
-
-    wxTimer m_start;
-    int m_result = 1;
 };
 
 }  // namespace

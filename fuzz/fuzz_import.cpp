@@ -15,20 +15,15 @@
 #include "platform/archive.h"
 #include "platform/codepage.h"
 #include "platform/io.h"
+#include "tests/support/reference_scan.h"
 
 namespace {
 
-// The distinct normalized lines, split apart from the line reader: Ctrl+Z
-// ends the input, LF a line, one CR before it goes.
+// The distinct normalized lines, split apart from the line reader.
 std::vector<std::string> ExpectedLines(std::string_view input, bool dos) {
     std::vector<std::string> lines;
     std::set<std::string> seen;
-    std::string_view rest = input.substr(0, input.find('\x1A'));
-    while (!rest.empty()) {
-        const std::size_t lf = rest.find('\n');
-        std::string_view line = rest.substr(0, lf);
-        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (std::string_view line : tovlin::test::SplitLines(input)) {
         std::string normalized = tovlin::NormalizeImportLine(dos ? tovlin::OemToAnsi(line) : std::string(line));
         if (seen.insert(normalized).second) lines.push_back(std::move(normalized));
     }

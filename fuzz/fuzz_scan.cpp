@@ -45,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const tovlin::CStringDict dict = MakeDict();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // Reference: split the lines here, apart from the line reader (Ctrl+Z
-    // ends the input, LF a line, one CR before it goes), split at "$$",
-    // parse each record alone.
+    // Reference: split the lines apart from the line reader and the engine,
+    // split at "$$", parse each record alone.
     std::vector<tovlin::DocRecord> expected;
     {
         tovlin::Lines lines, title;
@@ -57,12 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tovlin::test::ExtractTitleBlock(rec.textLines, title);
             if (tovlin::test::IsTitleError(dict, rec.kinds, title)) expected.push_back(rec);
         };
-        std::string_view rest = input.substr(0, input.find('\x1A'));
-        while (!rest.empty()) {
-            const std::size_t lf = rest.find('\n');
-            std::string_view line = rest.substr(0, lf);
-            rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
-            if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        for (std::string_view line : tovlin::test::SplitLines(input)) {
             std::string s = tovlin::OemToAnsi(line);
             if (s == "$$") {
                 judge();

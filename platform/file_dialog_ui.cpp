@@ -2,10 +2,7 @@
 
 #include <wx/filedlg.h>
 
-#ifdef __WXGTK__
-#include <dlfcn.h>  // dlsym
-#endif
-
+#include "platform/gtk_function_ui.h"
 #include "platform/wx_text.h"
 
 namespace tovlin {
@@ -13,14 +10,12 @@ namespace tovlin {
 namespace {
 
 #ifdef __WXGTK__
-// The name's bytes as the GTK file chooser holds them. GTK is looked up in
-// the library wxWidgets has already loaded, so the build needs no GTK headers.
+// The name's bytes as the GTK file chooser holds them.
 wxString NativeChosenPath(const wxFileDialog& dialog) {
     using GetFilename = char* (*)(void* chooser);
     using Free = void (*)(void* memory);
-    static const auto getFilename =
-        reinterpret_cast<GetFilename>(::dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filename"));
-    static const auto free = reinterpret_cast<Free>(::dlsym(RTLD_DEFAULT, "g_free"));
+    static const auto getFilename = GtkFunction<GetFilename>("gtk_file_chooser_get_filename");
+    static const auto free = GtkFunction<Free>("g_free");
     void* chooser = dialog.GetHandle();
     if (!getFilename || !free || !chooser) return wxString();
     char* name = getFilename(chooser);

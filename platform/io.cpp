@@ -23,11 +23,6 @@ std::string ErrnoText(const char* what, const std::string& path) {
     throw IoError(ErrnoText(what, path), error);
 }
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.find_last_of(sys::kSeparators);
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
 // Writes all of `size` bytes, going on after short writes. Returns false with
 // errno set when the system refuses; a write that makes no progress counts as
 // a full disk, and so does a pipe opened without waiting whose reader takes
@@ -208,6 +203,17 @@ std::size_t MemorySource::Read(char* buf, std::size_t size) {
     std::memcpy(buf, m_data.data() + m_pos, n);
     m_pos += n;
     return n;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of(sys::kSeparators);
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+PathKind KindOfPath(const std::string& path) {
+    sys::FileStatus st;
+    if (sys::StatusOf(path, st) != 0) return PathKind::None;
+    return st.regular ? PathKind::RegularFile : st.directory ? PathKind::Folder : PathKind::Other;
 }
 
 bool IsWriteProtected(const std::string& path) {

@@ -151,6 +151,15 @@ private:
     std::size_t m_pos = 0;
 };
 
+/// The folder that holds `path`: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
+/// What the file system holds at `path`, links followed: nothing (or nothing
+/// this user may look at), a regular file, a folder, or something else (a
+/// device, a pipe, a socket).
+enum class PathKind { None, RegularFile, Folder, Other };
+PathKind KindOfPath(const std::string& path);
+
 /// Whether the file at `path` exists and must not be written: its permissions
 /// refuse this user, or it carries no write permission for anyone, which
 /// marks it read-only on purpose even for root, whom permissions do not stop.

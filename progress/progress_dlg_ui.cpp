@@ -23,12 +23,9 @@ namespace {
 
 // The clip, embedded in the executable at build time from res/progress_anim.gif,
 // 48 x 50 pixels, and the same drawn at twice the size.
-const unsigned char kAnimationGif[] = {
-#include "progress/progress_anim.inc"
-};
-const unsigned char kAnimationGif2x[] = {
-#include "progress/progress_anim_2x.inc"
-};
+#include "progress/progress_anim_data.inc"  // progress_anim_gif, progress_anim_2x_gif
+const auto& kAnimationGif = progress_anim_gif;
+const auto& kAnimationGif2x = progress_anim_2x_gif;
 const wxSize kAnimationSize(48, 50);
 
 // Position 0,0 of the owner's client area as the design counts it: a frame's

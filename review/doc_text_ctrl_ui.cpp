@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>  // WM_GETDLGCODE
@@ -16,6 +17,7 @@
 
 #include "platform/codepage.h"
 #include "platform/wx_text.h"
+#include "review/caret_move.h"
 
 namespace tovlin {
 
@@ -30,6 +32,34 @@ constexpr int kWheelRows = 3;
 wxUniChar DisplayChar(unsigned char c) { return wxUniChar(static_cast<unsigned>(ShownChar1251(c))); }
 
 int ClampToInt(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+
+// The keys that move the caret, the number pad's among them.
+std::optional<CaretKey> CaretKeyOf(int code) {
+    static constexpr struct {
+        int code;
+        CaretKey key;
+    } kKeys[] = {
+        {WXK_LEFT, CaretKey::Left},
+        {WXK_NUMPAD_LEFT, CaretKey::Left},
+        {WXK_RIGHT, CaretKey::Right},
+        {WXK_NUMPAD_RIGHT, CaretKey::Right},
+        {WXK_UP, CaretKey::Up},
+        {WXK_NUMPAD_UP, CaretKey::Up},
+        {WXK_DOWN, CaretKey::Down},
+        {WXK_NUMPAD_DOWN, CaretKey::Down},
+        {WXK_PAGEUP, CaretKey::PageUp},
+        {WXK_NUMPAD_PAGEUP, CaretKey::PageUp},
+        {WXK_PAGEDOWN, CaretKey::PageDown},
+        {WXK_NUMPAD_PAGEDOWN, CaretKey::PageDown},
+        {WXK_HOME, CaretKey::Home},
+        {WXK_NUMPAD_HOME, CaretKey::Home},
+        {WXK_END, CaretKey::End},
+        {WXK_NUMPAD_END, CaretKey::End},
+    };
+    for (const auto& k : kKeys)
+        if (k.code == code) return k.key;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -408,99 +438,22 @@ void CDocTextCtrl::OnLeftUp(wxMouseEvent&) {
 void CDocTextCtrl::OnCaptureLost(wxMouseCaptureLostEvent&) { m_bDragging = false; }
 
 void CDocTextCtrl::OnKeyDown(wxKeyEvent& event) {
-    const bool shift = event.ShiftDown();
-    const bool ctrl = event.ControlDown();
-    const TextPos from = std::min(m_anchor, m_caret), to = std::max(m_anchor, m_caret);
-    const std::size_t lastLine = m_grid.LineCount() - 1;
-    TextPos p = m_caret;
-    bool vertical = false;
-    switch (event.GetKeyCode()) {
-        case 'A':
-            if (!ctrl || shift || event.AltDown()) break;
-            SelectAll();
-            return;
-        case 'C':
-        case WXK_INSERT:
-        case WXK_NUMPAD_INSERT:
-            if (!ctrl || shift || event.AltDown()) break;
-            Copy();
-            return;
-        case WXK_LEFT:
-        case WXK_NUMPAD_LEFT:
-            if (HasSelection() && !shift)
-                p = from;
-            else if (p.byte == 0)
-                p = p.line > 0 ? TextPos{p.line - 1, m_grid.Line(p.line - 1).size()} : p;
-            else
-                p.byte = ctrl ? m_grid.PreviousWordStart(p) : p.byte - 1;
-            break;
-        case WXK_RIGHT:
-        case WXK_NUMPAD_RIGHT:
-            if (HasSelection() && !shift)
-                p = to;
-            else if (p.byte == m_grid.Line(p.line).size())
-                p = p.line < lastLine ? TextPos{p.line + 1, 0} : p;
-            else
-                p.byte = ctrl ? m_grid.NextWordStart(p) : p.byte + 1;
-            break;
-        case WXK_UP:
-        case WXK_NUMPAD_UP:
-            if (p.line > 0) p = {p.line - 1, m_grid.ByteAt(p.line - 1, m_nWantedColumn)};
-            vertical = true;
-            break;
-        case WXK_DOWN:
-        case WXK_NUMPAD_DOWN:
-            if (p.line < lastLine) p = {p.line + 1, m_grid.ByteAt(p.line + 1, m_nWantedColumn)};
-            vertical = true;
-            break;
-        case WXK_PAGEUP:
-        case WXK_NUMPAD_PAGEUP: {
-            const std::size_t page = PageRows();
-            p.line = p.line > page ? p.line - page : 0;
-            p.byte = m_grid.ByteAt(p.line, m_nWantedColumn);
-            ScrollTo(m_nTop > page ? m_nTop - page : 0, m_nLeft);
-            vertical = true;
-            break;
-        }
-        case WXK_PAGEDOWN:
-        case WXK_NUMPAD_PAGEDOWN: {
-            const std::size_t page = PageRows();
-            p.line = std::min(p.line + page, lastLine);
-            p.byte = m_grid.ByteAt(p.line, m_nWantedColumn);
-            ScrollTo(m_nTop + page, m_nLeft);
-            vertical = true;
-            break;
-        }
-        case WXK_HOME:
-        case WXK_NUMPAD_HOME: p = ctrl ? TextPos{} : TextPos{p.line, 0}; break;
-        case WXK_END:
-        case WXK_NUMPAD_END: p = ctrl ? m_grid.End() : TextPos{p.line, m_grid.Line(p.line).size()}; break;
-        default: break;
+    const int code = event.GetKeyCode();
+    const bool shift = event.ShiftDown(), ctrl = event.ControlDown();
+    if (ctrl && !shift && !event.AltDown()) {
+        if (code == 'A') return SelectAll();
+        if (code == 'C' || code == WXK_INSERT || code == WXK_NUMPAD_INSERT) return Copy();
     }
-    switch (event.GetKeyCode()) {
-        case WXK_LEFT:
-        case WXK_NUMPAD_LEFT:
-        case WXK_RIGHT:
-        case WXK_NUMPAD_RIGHT:
-        case WXK_UP:
-        case WXK_NUMPAD_UP:
-        case WXK_DOWN:
-        case WXK_NUMPAD_DOWN:
-        case WXK_PAGEUP:
-        case WXK_NUMPAD_PAGEUP:
-        case WXK_PAGEDOWN:
-        case WXK_NUMPAD_PAGEDOWN:
-        case WXK_HOME:
-        case WXK_NUMPAD_HOME:
-        case WXK_END:
-        case WXK_NUMPAD_END:
-            MoveCaret(p, shift);
-            if (!vertical) m_nWantedColumn = m_grid.ColumnOf(m_caret);
-            return;
-        default:
-            // Tab, Enter and Escape belong to the dialog.
-            event.Skip();
-    }
+    const std::optional<CaretKey> key = CaretKeyOf(code);
+    if (!key) return event.Skip();  // Tab, Enter and Escape belong to the dialog
+    const std::size_t page = PageRows();
+    // A page key scrolls the view by a page as well as moving the caret.
+    if (key == CaretKey::PageUp) ScrollTo(m_nTop > page ? m_nTop - page : 0, m_nLeft);
+    if (key == CaretKey::PageDown) ScrollTo(m_nTop + page, m_nLeft);
+    const CaretState next = MoveCaretByKey(m_grid, {m_anchor, m_caret, m_nWantedColumn}, *key, shift, ctrl, page);
+    m_anchor = next.anchor;
+    MoveCaret(next.caret, true);
+    m_nWantedColumn = next.wantedColumn;
 }
 
 void CDocTextCtrl::OnFocus(wxFocusEvent& event) {

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/io.h"
 #include "review/error_store.h"
@@ -15,25 +13,17 @@ namespace tovlin {
 namespace {
 constexpr std::size_t kWriteSize = 64 * 1024;
 
-std::filesystem::path FsPath(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 }  // namespace
 
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path) { return OpenReportFile(path, FileCalls::System()); }
 
 std::unique_ptr<ByteSink> OpenReportFile(const std::string& path, FileCalls& calls, Waiting waiting) {
-    std::error_code ec;
-    const std::filesystem::path target = FsPath(path);
-    const std::filesystem::file_status status = std::filesystem::status(target, ec);
     // A device or a pipe is written as it is: there is nothing to keep.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    const PathKind kind = KindOfPath(path);
+    if (kind != PathKind::None && kind != PathKind::RegularFile)
         return std::make_unique<FileSink>(path, calls, waiting);
     // A folder that does not exist is named in the message as the report's.
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    if (!std::filesystem::is_directory(folder, ec)) throw IoError("cannot create " + path, ENOENT);
+    if (KindOfPath(FolderOf(path)) != PathKind::Folder) throw IoError("cannot create " + path, ENOENT);
     // The new report goes beside the old one and takes its place when whole;
     // a write-protected file is refused now, before any work.
     return std::make_unique<ReplacingFileSink>(path, calls);

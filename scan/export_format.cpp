@@ -17,20 +17,6 @@ static_assert(sizeof kStart - 1 == 66 && sizeof kEnd - 1 == 66);
 const std::string_view kTitleStartMarker(kStart, 66);
 const std::string_view kTitleEndMarker(kEnd, 66);
 
-Field TagField(std::string_view tagLine) {
-    std::string_view tag = tagLine.substr(1);
-    tag = tag.substr(0, tag.find(' '));
-    if (tag == "0") return Field::Number;
-    if (tag == "5") return Field::Kinds;
-    if (tag == "9") return Field::Nine;
-    if (tag == "18") return Field::Text;
-    return Field::None;
-}
-
-bool IsTerminatorLine(std::string_view line) {
-    return line == "..." || line.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::int32_t ParseNumber(std::string_view line) {
     std::size_t i = 0;
     while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;

@@ -17,15 +17,15 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" libbenchmark-de
 size=${1:-512}
 runs=${2:-5}
 build=build/bench
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_BENCH=ON -DTOVLIN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+configure_build bench
+cmake --build "$build" -j "$JOBS" >/dev/null
 
 data=${TOVLIN_BENCH_DIR:-$build/data}
 mkdir -p "$data"
 export_file=$data/export_${size}mb.txt
 dict=$data/dict.dat
 if [ ! -s "$export_file" ] || [ ! -s "$dict" ]; then
-  "$build/bench/tovlin-make-export" "$export_file" "$size" --dict "$dict"
+  "$build/harness/tovlin-make-export" "$export_file" "$size" --dict "$dict"
 fi
 bytes=$(stat -c %s "$export_file")
 cat "$export_file" >/dev/null  # warm the page cache
@@ -86,12 +86,12 @@ done
 faulty_mb=${TOVLIN_FAULTY_MB:-512}
 faulty_file=$data/export_${faulty_mb}mb_faulty.txt
 if [ ! -s "$faulty_file" ]; then
-  "$build/bench/tovlin-make-export" "$faulty_file" "$faulty_mb" --faulty-share 1.0
+  "$build/harness/tovlin-make-export" "$faulty_file" "$faulty_mb" --faulty-share 1.0
 fi
 cat "$faulty_file" >/dev/null
 echo
 echo "== the window's scan, inside the program (under Xvfb)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
+in_xvfb "$build/bench/gui_bench" "$(realpath "$build/tovlin-check")" \
   "$(realpath "$dict")" "$(realpath "$export_file")" "$(realpath "$faulty_file")"
 
 # The same as the user meets it: the real program started on each export,
@@ -120,7 +120,7 @@ TOVLIN_CGROUP_MB=${TOVLIN_CGROUP_MB:-300} TOVLIN_REVIEW=$million_file \
 # same import through its "Из файла" button.
 kinds_file=$data/kinds_1m.txt
 if [ ! -s "$kinds_file" ]; then
-  "$build/bench/tovlin-make-kinds" "$kinds_file" 1000000
+  "$build/harness/tovlin-make-kinds" "$kinds_file" 1000000
 fi
 empty_dict=$data/empty_dict.dat
 printf '\0\0\0\0' >"$empty_dict"
@@ -134,4 +134,4 @@ read -r kinds_s kinds_kb <"$data/kinds_time.txt"
 echo "tovlin-check --kinds, 1,000,000 kinds ($(echo "scale=1; $kinds_bytes / 1048576" | bc) MB): $kinds_s s," \
   "peak resident memory $((kinds_kb / 1024)) MB = $(echo "scale=2; $kinds_kb * 1024 / $kinds_bytes" | bc) x the file" \
   "(goals: under 2 s, under 4 x)"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/dict_bench" "$(realpath "$kinds_file")"
+in_xvfb "$build/bench/dict_bench" "$(realpath "$kinds_file")"

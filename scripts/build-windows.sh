@@ -17,10 +17,9 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
-cache=${TOVLIN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovlin-win64}
+cache=$TOVLIN_WIN_CACHE
 prefix=$cache/prefix
 host=x86_64-w64-mingw32
-jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$cache/src" "$cache/build" "$prefix"
 export TOVLIN_WIN_PREFIX=$prefix
 export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache}
@@ -28,14 +27,12 @@ export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache}
 # apt-get source needs a deb-src line for the release's main component.
 ensure_deb_src() {
   if apt-get source --print-uris -qq wxwidgets3.2 >/dev/null 2>&1; then return 0; fi
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   local codename
   codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
   echo "Adding the Debian source packages of $codename main"
   printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$codename" | $sudo tee /etc/apt/sources.list.d/tovlin-deb-src.sources >/dev/null
-  $sudo apt-get update -qq
+    "$codename" | as_root tee /etc/apt/sources.list.d/tovlin-deb-src.sources >/dev/null
+  as_root apt-get update -qq
 }
 
 # fetch_source PACKAGE DIR: the unpacked upstream source of a Debian package.
@@ -56,7 +53,7 @@ build_png() {
   (cd "$cache/build/png" &&
    "$cache/src/png/configure" --host=$host --prefix="$prefix" --disable-shared --enable-static \
      CC="ccache $host-gcc-posix" >/dev/null &&
-   make -j "$jobs" >/dev/null && make install >/dev/null)
+   make -j "$JOBS" >/dev/null && make install >/dev/null)
 }
 
 build_wx() {
@@ -73,7 +70,7 @@ build_wx() {
      --disable-webview --disable-mediactrl --disable-xrc --disable-aui --disable-propgrid \
      --disable-ribbon --disable-richtext --disable-stc --disable-webrequest --disable-tests \
      --disable-debug_info CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" >/dev/null &&
-   make -j "$jobs" >/dev/null && make install >/dev/null)
+   make -j "$JOBS" >/dev/null && make install >/dev/null)
 }
 
 build_gtest() {
@@ -83,7 +80,7 @@ build_gtest() {
   cmake -S /usr/src/googletest -B "$cache/build/gtest" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -Dgtest_disable_pthreads=OFF >/dev/null
-  cmake --build "$cache/build/gtest" -j "$jobs" >/dev/null
+  cmake --build "$cache/build/gtest" -j "$JOBS" >/dev/null
   cmake --install "$cache/build/gtest" >/dev/null
 }
 
@@ -153,11 +150,9 @@ build_gtest
 ensure_wine_prefix
 
 echo "== Tovlin for Windows"
-cmake -S . -B build/win64 -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" -DTOVLIN_WIN_PREFIX="$prefix" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DwxWidgets_CONFIG_EXECUTABLE="$prefix/bin/wx-config" \
-  -DTOVLIN_WERROR=ON >/dev/null
-cmake --build build/win64 -j "$jobs"
+# TOVLIN_WIN_PREFIX, exported above, tells the preset where the libraries are.
+configure_build windows
+cmake --build build/win64 -j "$JOBS"
 
 version=$(sed -n 's/^project(tovlin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 stage=build/win64/dist/tovlin-$version-win64

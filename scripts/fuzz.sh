@@ -12,9 +12,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 seconds=${1:-60}
 build=build/fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOVLIN_FUZZ=ON -DTOVLIN_GUI=OFF -DTOVLIN_TESTS=OFF -DTOVLIN_SANITIZE=ON -DTOVLIN_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+configure_build fuzz
+cmake --build "$build" -j "$JOBS"
 mkdir -p "$build/findings"
 
 for corpus in fuzz/corpus/*/; do

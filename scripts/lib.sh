@@ -1,4 +1,33 @@
-# Shared by the scripts: install what is missing, as root or through sudo.
+# Shared by the scripts: install what is missing, as root or through sudo;
+# the build trees, the number of build jobs, the screen of the virtual X
+# server and the cache of the Windows build.
+
+# How many jobs a build runs at once: one a processor.
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+# The cache of scripts/build-windows.sh: wxWidgets, libpng and GoogleTest
+# built for Windows, ccache's files and the Wine prefix.
+TOVLIN_WIN_CACHE=${TOVLIN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovlin-win64}
+
+# The screen of the virtual X server, as wide and high as the window tests
+# expect; a script may set another before in_xvfb.
+XVFB_SCREEN=1280x1024x24
+
+# as_root CMD...: runs CMD as root, through sudo unless the script is root.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# in_xvfb CMD...: runs CMD on a virtual X server of its own (XVFB_SCREEN).
+in_xvfb() {
+  xvfb-run -a -s "-screen 0 $XVFB_SCREEN" "$@"
+}
+
+# configure_build PRESET [CMAKE ARGS...]: configures the build tree of the
+# preset of CMakePresets.json (build/PRESET), quietly.
+configure_build() {
+  cmake --preset "$1" "${@:2}" >/dev/null
+}
 
 # ensure_packages PKG... : apt-get install the Debian packages not yet installed.
 ensure_packages() {
@@ -9,11 +38,9 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
 # ensure_locale NAME : generates the locale NAME (such as ru_RU.UTF-8) when the
@@ -25,12 +52,10 @@ ensure_locale() {
   locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$norm" && return 0
   ensure_packages locales
   echo "Generating the locale $name"
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   # Debian's locale-gen builds what /etc/locale.gen names.
-  $sudo sed -i "s/^# *\(${name//./\\.} \)/\1/" /etc/locale.gen
-  grep -q "^${name//./\\.} " /etc/locale.gen || echo "$name ${name#*.}" | $sudo tee -a /etc/locale.gen >/dev/null
-  $sudo locale-gen >/dev/null
+  as_root sed -i "s/^# *\(${name//./\\.} \)/\1/" /etc/locale.gen
+  grep -q "^${name//./\\.} " /etc/locale.gen || echo "$name ${name#*.}" | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
 }
 
 # The packages every build needs; wx3.2-i18n holds wx's own translations
@@ -41,9 +66,8 @@ FUZZ_PACKAGES=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 # What the window tests need besides; one of them runs under the Russian
 # locale (ensure_locale ru_RU.UTF-8).
 GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales)
-# What scripts/screenshots.sh needs to drive the program and take its pictures
-# (the benchmarks' export generator needs Google Benchmark to configure).
-SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils libbenchmark-dev)
+# What scripts/screenshots.sh needs to drive the program and take its pictures.
+SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils)
 # What building and checking the Debian package needs.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot lintian file appstream)
 # The format check, the benchmarks and the fuzz harnesses (clang), which the
@@ -69,7 +93,7 @@ make_msi() {
 # ensure_wine_prefix: a Wine prefix of our own (WINEPREFIX, default in the
 # Windows cache), made once; quiet, and without the Mono and Gecko installers.
 ensure_wine_prefix() {
-  export WINEPREFIX=${WINEPREFIX:-${TOVLIN_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tovlin-win64}/wineprefix}
+  export WINEPREFIX=${WINEPREFIX:-$TOVLIN_WIN_CACHE/wineprefix}
   export WINEDEBUG=${WINEDEBUG:--all}
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   echo "== Wine prefix $WINEPREFIX (once)"

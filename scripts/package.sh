@@ -17,10 +17,10 @@ rm -f "$build"/tovlin_*.deb
 # (such as unused results under _FORTIFY_SOURCE) are shown as warnings here;
 # the test build holds the project's own warnings as errors.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_TESTS=OFF -DTOVLIN_WERROR=OFF \
+configure_build release -B "$build" -DTOVLIN_WERROR=OFF \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
-  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" | { grep -E -A3 'warning:' || true; }
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+cmake --build "$build" -j "$JOBS" | { grep -E -A3 'warning:' || true; }
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/tovlin_*_amd64.deb)
 echo "Built $deb"

@@ -6,23 +6,23 @@ cd "$(dirname "$0")/.."
 source scripts/lib.sh
 ensure_packages "${BUILD_PACKAGES[@]}"
 
-cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_TESTS=OFF >/dev/null
-cmake --build build/run -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+configure_build release
+cmake --build build/release -j "$JOBS" >/dev/null
 
 # A first run gets the sample dictionary, so the sample shows errors at once.
-[ -e build/run/dict.dat ] || cp examples/dict.dat build/run/dict.dat
+[ -e build/release/dict.dat ] || cp examples/dict.dat build/release/dict.dat
 
-if [ -x build/run/tovlin ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec build/run/tovlin "$@"
+if [ -x build/release/tovlin ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/tovlin "$@"
 fi
-if [ -x build/run/tovlin ]; then
+if [ -x build/release/tovlin ]; then
   echo "No display: running the batch checker instead of the window." >&2
 fi
 if [ $# -eq 0 ]; then
   # The sample has errors on purpose: finding them is success here.
   status=0
-  build/run/tovlin-check examples/sample.txt || status=$?
+  build/release/tovlin-check examples/sample.txt || status=$?
   [ "$status" -le 1 ] && exit 0
   exit "$status"
 fi
-exec build/run/tovlin-check "$@"
+exec build/release/tovlin-check "$@"

@@ -23,9 +23,9 @@ if [ "${1:-}" != "--inside" ]; then
   source scripts/lib.sh
   ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${SHOT_PACKAGES[@]}"
   ensure_locale ru_RU.UTF-8
-  build=build/shots
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVLIN_TESTS=OFF -DTOVLIN_BENCH=ON >/dev/null
-  cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target tovlin tovlin_help tovlin-make-export >/dev/null
+  build=build/release
+  configure_build release
+  cmake --build "$build" -j "$JOBS" --target tovlin tovlin_help tovlin-make-export >/dev/null
 
   rm -rf "$shots"
   mkdir -p "$shots/bin" "$shots/first" "$shots/home"
@@ -35,35 +35,26 @@ if [ "${1:-}" != "--inside" ]; then
   # A copy as a first run finds it: the starter dictionary and the sample.
   cp "$build/tovlin" "$build/tovlin.htb" res/starter/dict.dat "$shots/first/"
   cp examples/sample.txt "$shots/sample.txt"
-  # A realistic export for the list and the detail dialog, and its dictionary.
-  "$build/bench/tovlin-make-export" "$shots/выгрузка.txt" 2 --dict "$shots/synthetic.dat" >/dev/null
-  python3 - "$shots" <<'EOF'
-import struct, sys
-shots = sys.argv[1]
-# The synthetic dictionary, after two kinds long enough to be cut off in the
-# editor's list, where the title tip then shows them whole.
-data = open(shots + '/synthetic.dat', 'rb').read()
-count = struct.unpack_from('<I', data)[0]
-pos, entries = 4, []
-for _ in range(count):
-    n = data[pos]
-    entries.append(data[pos + 1:pos + 1 + n])
-    pos += 1 + n
-entries[:0] = [kind.encode('cp1251') for kind in (
-    'ПОСТАНОВЛЕНИЕ ПРЕЗИДИУМА ВЕРХОВНОГО СОВЕТА РОССИЙСКОЙ ФЕДЕРАЦИИ',
-    'ИНФОРМАЦИОННОЕ ПИСЬМО ПРЕЗИДИУМА ВЫСШЕГО АРБИТРАЖНОГО СУДА')]
-out = struct.pack('<I', len(entries)) + b''.join(bytes([len(e)]) + e for e in entries)
-open(shots + '/bin/dict.dat', 'wb').write(out)
-# A long export of small records for the progress dialog: the scan of it
-# lasts a few seconds.
-sample = open('examples/sample.txt', 'rb').read()
-with open(shots + '/большая выгрузка.txt', 'wb') as f:
-    for _ in range(10):
-        f.write(sample * 40000)
-EOF
+  # A realistic export for the list and the detail dialog, and its dictionary
+  # beside the program: the synthetic one, after two kinds long enough to be
+  # cut off in the editor's list, where the title tip then shows them whole.
+  "$build/harness/tovlin-make-export" "$shots/выгрузка.txt" 2 --dict "$shots/bin/dict.dat" \
+    --dict-kind 'ПОСТАНОВЛЕНИЕ ПРЕЗИДИУМА ВЕРХОВНОГО СОВЕТА РОССИЙСКОЙ ФЕДЕРАЦИИ' \
+    --dict-kind 'ИНФОРМАЦИОННОЕ ПИСЬМО ПРЕЗИДИУМА ВЫСШЕГО АРБИТРАЖНОГО СУДА' >/dev/null
+  # A long export of small records for the progress dialog, the sample 1024
+  # times over, 400 times: the scan of it lasts a few seconds.
+  cp examples/sample.txt "$shots/sample-1024.txt"
+  for _ in $(seq 10); do
+    cat "$shots/sample-1024.txt" "$shots/sample-1024.txt" >"$shots/sample-next.txt"
+    mv "$shots/sample-next.txt" "$shots/sample-1024.txt"
+  done
+  for _ in $(seq 400); do cat "$shots/sample-1024.txt"; done >"$shots/большая выгрузка.txt"
+  rm "$shots/sample-1024.txt"
   mkdir -p docs
   status=0
-  xvfb-run -a -s "-screen 0 1280x960x24" bash "$0" --inside || status=$?
+  # A screen a little lower than the tests', as the pictures were first taken.
+  XVFB_SCREEN=1280x960x24
+  in_xvfb bash "$0" --inside || status=$?
   exit "$status"
 fi
 

@@ -159,13 +159,13 @@ wineserver -w
 
 echo "== window tests (Wine on Xvfb)"
 # The display stays until every Wine process of the run has ended.
-timeout 3600 xvfb-run -a -s "-screen 0 1280x1024x24" \
+timeout 3600 xvfb-run -a -s "-screen 0 $XVFB_SCREEN" \
   bash -c 'wine "$1" --gtest_brief=1 "${@:2}"; rc=$?; wineserver -w; exit $rc' bash "$tests/gui_tests.exe" "$@" \
   || status=1
 
 echo "== help window under a Russian locale (Wine on Xvfb)"
 # wx's own texts come from the catalogue beside the program.
-timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" \
+timeout 600 xvfb-run -a -s "-screen 0 $XVFB_SCREEN" \
   bash -c 'LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE= wine "$1" --gtest_brief=1 --gtest_filter=AppLocale.*;
            rc=$?; wineserver -w; exit $rc' bash "$tests/gui_tests.exe" || status=1
 

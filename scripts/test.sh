@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and runs every check: the source format, then a build of everything
-# the project ships (program, checker, benchmarks) with the core, checker and
-# window tests (under Xvfb), all of those tests again under ASan and UBSan,
-# the fuzz harnesses, built with clang and run for a short while each, and
-# the Debian package, checked with lintian and unpacked to run its checker.
+# Sets up and runs every check: the source format, then a build of the program
+# and the checker, with the benchmarks so that they cannot rot, and the core,
+# checker and window tests (under Xvfb), all of those tests again under ASan
+# and UBSan, the fuzz harnesses, built with clang and run for a short while
+# each, and the Debian package, checked with lintian and unpacked to run its
+# checker.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -11,25 +12,23 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${GUI_TEST_PACKAGES[@]}" "${CHECK_PACKAG
 # One window test runs under the Russian locale.
 ensure_locale ru_RU.UTF-8
 
-jobs=$(nproc 2>/dev/null || echo 2)
-
 echo "== format (clang-format 14)"
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 echo "== build with the benchmarks (warnings as errors)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVLIN_WERROR=ON -DTOVLIN_BENCH=ON >/dev/null
-cmake --build build/test -j "$jobs"
+configure_build test
+cmake --build build/test -j "$JOBS"
 echo "== tests"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$JOBS"
 
 echo "== sanitizer build (ASan + UBSan) of every test, the window tests included"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOVLIN_SANITIZE=ON -DTOVLIN_GUI=ON -DTOVLIN_WERROR=ON >/dev/null
-cmake --build build/asan -j "$jobs"
+configure_build asan
+cmake --build build/asan -j "$JOBS"
 # The toolkit's own libraries keep caches they never free; those leaks are
 # suppressed by library, so that a leak of ours still fails the run.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions=$PWD/tests/gui/lsan_suppressions.txt \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs"
+  ctest --test-dir build/asan --output-on-failure -j "$JOBS"
 
 echo "== fuzz harnesses (clang), 30 s each"
 bash scripts/fuzz.sh 30

@@ -2,7 +2,7 @@
 # a failure names its area. They share the display, so they run one at a time.
 find_program(XVFB_RUN xvfb-run REQUIRED)
 add_executable(gui_tests gui/gui_test_main.cpp gui/smoke_test.cpp)
-target_link_libraries(gui_tests PRIVATE tovlin_gui GTest::gtest)
+target_link_libraries(gui_tests PRIVATE tovlin_event_loop_app tovlin_synthetic GTest::gtest)
 target_include_directories(gui_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(gui_tests PRIVATE TOVLIN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
 

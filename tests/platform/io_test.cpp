@@ -222,6 +222,44 @@ TEST(Io, WriteProtection) {
 }
 #endif
 
+TEST(Io, FolderOfAPath) {
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"report.txt", "."}, {"/report.txt", "/"}, {"/tmp/report.txt", "/tmp"}, {"a/b/c", "a/b"}, {"a/", "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+}
+
+TEST(Io, KindOfPathFollowsLinks) {
+    TempDir dir;
+    const std::string file = dir.Write("file.txt", "x");
+    std::filesystem::create_directory(test::PathFromUtf8(dir.File("folder")));
+    struct Case {
+        std::string path;
+        PathKind kind;
+    };
+    std::vector<Case> cases = {
+        {file, PathKind::RegularFile},
+        {dir.File("folder"), PathKind::Folder},
+        {dir.File("missing"), PathKind::None},
+        {dir.File("missing/inside"), PathKind::None},
+        {dir.File("file.txt/inside"), PathKind::None},
+    };
+#ifndef _WIN32
+    ::mkfifo(dir.File("fifo").c_str(), 0600);
+    ::symlink(file.c_str(), dir.File("link").c_str());
+    ::symlink(dir.File("missing").c_str(), dir.File("dangling").c_str());
+    cases.push_back({dir.File("fifo"), PathKind::Other});
+    cases.push_back({"/dev/null", PathKind::Other});
+    cases.push_back({dir.File("link"), PathKind::RegularFile});
+    cases.push_back({dir.File("dangling"), PathKind::None});
+#endif
+    for (const Case& c : cases) EXPECT_EQ(KindOfPath(c.path), c.kind) << c.path;
+}
+
 // Root may write any file; a file without any write permission is refused
 // all the same, and left as it was.
 TEST(Io, FileSinkRefusesAWriteProtectedFile) {

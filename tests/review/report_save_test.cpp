@@ -15,7 +15,7 @@
 
 #include <wx/filedlg.h>
 
-#include "bench/synthetic_export.h"
+#include "harness/synthetic_export.h"
 #include "platform/io.h"
 #include "review/report.h"
 #include "review/report_file.h"
@@ -252,11 +252,11 @@ TEST_F(ReportSave, IsByteIdenticalToTheCheckerOnTheSample) {
 }
 
 TEST_F(ReportSave, IsByteIdenticalToTheCheckerOnAGeneratedExportWithThousandsOfErrors) {
-    std::ofstream(dictPath, std::ios::binary) << bench::SyntheticDictionary();
+    std::ofstream(dictPath, std::ios::binary) << harness::SyntheticDictionary();
     std::string data;
-    bench::ExportShape shape;
+    harness::ExportShape shape;
     shape.faultyShare = 0.8;
-    bench::AppendExport(data, 24u << 20, shape);
+    harness::AppendExport(data, 24u << 20, shape);
     const std::string exportPath = dir.File("export.txt");
     std::ofstream(exportPath, std::ios::binary) << data;
     Compare(exportPath, dictPath, 2000);

@@ -3,8 +3,6 @@ target_sources(gui_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/show_error_dlg_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/report_save_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/error_list_scan_test.cpp
-  # Generated exports with thousands of errors, for the report.
-  ${PROJECT_SOURCE_DIR}/bench/synthetic_export.cpp
 )
 target_compile_definitions(gui_tests PRIVATE
   TOVLIN_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "tests/support/reference_format.h"
 #include "tests/support/reference_scan.h"
 #include "tests/support/test_text.h"
 #include "tests/support/title_markers.h"
@@ -14,9 +15,13 @@ namespace {
 using test::Cp1251;
 using test::Cp1251Lines;
 using test::ExtractTitleBlock;
+using test::IsSeparator;
+using test::IsTagLine;
+using test::IsTerminatorLine;
 using test::kTitleEnd;
 using test::kTitleStart1251;
 using test::ParseRecord;
+using test::TagField;
 
 std::string Show(const Lines& lines) {
     std::string s;

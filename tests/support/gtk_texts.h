@@ -1,10 +1,7 @@
 #pragma once
 // The texts that a native GTK window shows, for asserting on stock dialogs
 // that wxWidgets hands to GTK (message boxes, file dialogs). The few GTK
-// calls are looked up in the GTK library that wxWidgets has loaded, so the
-// tests need no GTK headers.
-
-#include <dlfcn.h>  // dlsym
+// calls are looked up by name, so the tests need no GTK headers.
 
 #include <functional>
 #include <string>
@@ -16,6 +13,8 @@
 #include <wx/time.h>
 #include <wx/timer.h>
 #include <wx/window.h>
+
+#include "platform/gtk_function_ui.h"
 
 namespace tovlin::test {
 
@@ -36,25 +35,19 @@ struct Api {
     static const Api* Get() {
         static const Api api = [] {
             Api a{};
-            Find(a.containerForall, "gtk_container_forall");
-            Find(a.instanceIsA, "g_type_check_instance_is_a");
-            Find(a.containerType, "gtk_container_get_type");
-            Find(a.labelType, "gtk_label_get_type");
-            Find(a.dialogType, "gtk_dialog_get_type");
-            Find(a.labelText, "gtk_label_get_text");
-            Find(a.isVisible, "gtk_widget_is_visible");
-            Find(a.dialogResponse, "gtk_dialog_response");
+            FindGtkFunction(a.containerForall, "gtk_container_forall");
+            FindGtkFunction(a.instanceIsA, "g_type_check_instance_is_a");
+            FindGtkFunction(a.containerType, "gtk_container_get_type");
+            FindGtkFunction(a.labelType, "gtk_label_get_type");
+            FindGtkFunction(a.dialogType, "gtk_dialog_get_type");
+            FindGtkFunction(a.labelText, "gtk_label_get_text");
+            FindGtkFunction(a.isVisible, "gtk_widget_is_visible");
+            FindGtkFunction(a.dialogResponse, "gtk_dialog_response");
             return a;
         }();
         const bool complete = api.containerForall && api.instanceIsA && api.containerType && api.labelType &&
                               api.dialogType && api.labelText && api.isVisible && api.dialogResponse;
         return complete ? &api : nullptr;
-    }
-
-private:
-    template <class Fn>
-    static void Find(Fn& fn, const char* name) {
-        fn = reinterpret_cast<Fn>(::dlsym(RTLD_DEFAULT, name));
     }
 };
 

@@ -3,12 +3,26 @@
 #include "dict/string_dict.h"
 #include "platform/codepage.h"
 #include "scan/export_format.h"
+#include "tests/support/reference_format.h"
 
 namespace tovlin::test {
 
 namespace {
 bool BeginsWith(std::string_view line, std::string_view marker) { return line.substr(0, marker.size()) == marker; }
 }  // namespace
+
+std::vector<std::string_view> SplitLines(std::string_view input) {
+    std::vector<std::string_view> lines;
+    std::string_view rest = input.substr(0, input.find('\x1A'));
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        std::string_view line = rest.substr(0, lf);
+        rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 void ParseRecord(const Lines& lines, DocRecord& record) {
     record.number = 0;

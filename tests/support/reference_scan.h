@@ -3,6 +3,9 @@
 /// fuzzing to hold the streaming engine against: parse the record's lines,
 /// cut out its title block, judge it.
 
+#include <string_view>
+#include <vector>
+
 #include "scan/doc_record.h"
 
 namespace tovlin {
@@ -10,6 +13,12 @@ class CStringDict;
 }
 
 namespace tovlin::test {
+
+/// The lines of `input` as a text-mode read gives them, split here apart
+/// from the program's line reader and line splitter: Ctrl+Z ends the input,
+/// LF a line, one CR before it goes; a piece after the last LF is a line too.
+/// The views point into `input`.
+std::vector<std::string_view> SplitLines(std::string_view input);
 
 /// Fills `record` from the lines of one record (1251, separators excluded).
 void ParseRecord(const Lines& lines, DocRecord& record);

@@ -3,14 +3,12 @@
 // placed it, frame included: under GTK asked of GDK, not of wx's own record,
 // which keeps what was asked for until the window manager says otherwise.
 
-#ifdef __WXGTK__
-#include <dlfcn.h>  // dlsym
-#endif
-
 #include <ostream>
 
 #include <wx/gdicmn.h>
 #include <wx/toplevel.h>
+
+#include "platform/gtk_function_ui.h"
 
 /// Shows a rectangle in a test's failure as x,y w×h (found by the argument's
 /// namespace, wx's global one).
@@ -27,9 +25,8 @@ inline wxRect FrameOnScreen(const wxTopLevelWindow& window) {
     };
     using GetWindow = void* (*)(void* widget);
     using FrameExtents = void (*)(void* gdkWindow, GdkRect* rect);
-    static const auto getWindow = reinterpret_cast<GetWindow>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static const auto frameExtents =
-        reinterpret_cast<FrameExtents>(::dlsym(RTLD_DEFAULT, "gdk_window_get_frame_extents"));
+    static const auto getWindow = GtkFunction<GetWindow>("gtk_widget_get_window");
+    static const auto frameExtents = GtkFunction<FrameExtents>("gdk_window_get_frame_extents");
     void* gdkWindow = getWindow && window.GetHandle() ? getWindow(window.GetHandle()) : nullptr;
     if (!gdkWindow || !frameExtents) return wxRect();
     GdkRect rect{};

@@ -1,6 +1,6 @@
-#include "bench/synthetic_kinds.h"
+#include "harness/synthetic_kinds.h"
 
-namespace tovlin::bench {
+namespace tovlin::harness {
 
 std::string SyntheticKind866(std::uint32_t n) {
     // Capital letters А..Я are 0x80..0x9F in code page 866.
@@ -19,4 +19,4 @@ std::string SyntheticKind866(std::uint32_t n) {
     return kind;
 }
 
-}  // namespace tovlin::bench
+}  // namespace tovlin::harness

@@ -1,4 +1,4 @@
-#include "bench/synthetic_export.h"
+#include "harness/synthetic_export.h"
 
 #include <array>
 #include <random>
@@ -7,11 +7,11 @@
 
 #include "dict/dict_file.h"
 #include "dict/string_dict.h"
+#include "harness/oem_text.h"
 #include "platform/codepage.h"
-#include "tests/support/test_text.h"
-#include "tests/support/title_markers.h"
+#include "scan/export_format.h"
 
-namespace tovlin::bench {
+namespace tovlin::harness {
 
 namespace {
 
@@ -36,14 +36,14 @@ const std::array<std::string_view, 24> kWords = {
 
 struct Vocabulary {
     std::vector<std::string> kinds, kindsUpper, words;
-    const std::string& start = test::kTitleStart866;
-    const std::string& end = test::kTitleEnd;
+    const std::string start = AnsiToOem(kTitleStartMarker);
+    const std::string end = AnsiToOem(kTitleEndMarker);
     Vocabulary() {
         for (auto k : kKinds) {
-            kinds.push_back(test::Cp866(k));
-            kindsUpper.push_back(test::Cp866(AnsiToUtf8(Upper1251(Utf8ToAnsi(k)))));
+            kinds.push_back(AnsiToOem(Utf8ToAnsi(k)));
+            kindsUpper.push_back(AnsiToOem(Upper1251(Utf8ToAnsi(k))));
         }
-        for (auto w : kWords) words.push_back(test::Cp866(w));
+        for (auto w : kWords) words.push_back(AnsiToOem(Utf8ToAnsi(w)));
     }
 };
 
@@ -111,10 +111,11 @@ std::uint64_t AppendExport(std::string& out, std::uint64_t bytes, const ExportSh
     return records;
 }
 
-std::string SyntheticDictionary() {
+std::string SyntheticDictionary(const std::vector<std::string>& firstKinds) {
     CStringDict dict;
+    for (const std::string& kind : firstKinds) dict.Add(Utf8ToAnsi(kind));
     for (std::size_t k = 0; k < kKindsInDict; ++k) dict.Add(Utf8ToAnsi(kKinds[k]));
     return DictFileBytes(dict);
 }
 
-}  // namespace tovlin::bench
+}  // namespace tovlin::harness

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/synthetic_kinds.h"
+#include "harness/synthetic_kinds.h"
 #include "platform/io.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         tovlin::FileSink out(argv[1]);
         std::string chunk;
         for (long i = 0; i < count; ++i) {
-            chunk += tovlin::bench::SyntheticKind866(static_cast<std::uint32_t>(i));
+            chunk += tovlin::harness::SyntheticKind866(static_cast<std::uint32_t>(i));
             chunk += "\r\n";
             if (chunk.size() > (1u << 20)) {
                 out.Write(chunk);

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-namespace tovlin::bench {
+namespace tovlin::harness {
 
 /// Kind number `n` in code page 866: 8 to 16 capital letters, a space, and
 /// `n` written in four letters, so no two kinds are equal.
 std::string SyntheticKind866(std::uint32_t n);
 
-}  // namespace tovlin::bench
+}  // namespace tovlin::harness
