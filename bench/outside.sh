@@ -26,9 +26,9 @@ exports=()
 for e in "$@"; do exports+=("$(realpath "$e")"); done
 
 if [ "${TOVLIN_OUTSIDE_INSIDE:-}" != 1 ]; then
+  source "$(dirname "$(realpath "$0")")/../scripts/lib.sh"
   for wm in ${TOVLIN_WM:-bare openbox}; do
-    TOVLIN_OUTSIDE_INSIDE=1 TOVLIN_WM=$wm xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build" "$dict" "$runs" \
-      "${exports[@]}"
+    TOVLIN_OUTSIDE_INSIDE=1 TOVLIN_WM=$wm in_xvfb bash "$0" "$build" "$dict" "$runs" "${exports[@]}"
   done
   exit 0
 fi

@@ -6,6 +6,7 @@
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>  // WM_KEYDOWN, VK_F1
 #endif
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
@@ -88,6 +89,7 @@ void CTovlinView::ClearErrors() {
     m_errors.Clear();
     m_copyTimer.Stop();
     m_bCopyFailed = false;
+    m_bCopyWaiting = false;
     m_nRowNumberDigits = 0;
 }
 
@@ -132,7 +134,7 @@ void CTovlinView::OnIdle(wxIdleEvent& event) {
     event.Skip();
     // Not while a scan runs: it would slow the scan down, and a writer
     // waiting for the export is heard between records there.
-    if (m_bBatch || m_bCopyFailed || !m_errors.Holds()) return;
+    if (m_bBatch || m_bCopyWaiting || m_bCopyFailed || !m_errors.Holds()) return;
     if (m_errors.ExportWanted()) {
         CopyOutAndLetGo();
         return;
@@ -156,6 +158,13 @@ void CTovlinView::OnCopyTimer(wxTimerEvent&) {
     }
     if (m_errors.ExportWanted()) {
         CopyOutAndLetGo();
+        return;
+    }
+    if (m_bCopyWaiting) {
+        // The copy goes on while the window idles.
+        m_bCopyWaiting = false;
+        m_copyTimer.Stop();
+        wxWakeUpIdle();
         return;
     }
     // Now and then, whether the disk has room again.
@@ -197,6 +206,12 @@ void CTovlinView::ShowPendingRows() { ShowRows(); }
 void CTovlinView::EndBatch() {
     m_bBatch = false;
     ShowRows();
+    // The copy out of the export waits a moment, so that what the scan
+    // shows next (its closing message) is drawn first.
+    if (m_errors.Holds()) {
+        m_bCopyWaiting = true;
+        m_copyTimer.Start(kCopyStartDelayMs);
+    }
 }
 
 std::string CTovlinView::ErrorTextAt(std::size_t row) const { return m_errors.ErrorTextAt(row); }

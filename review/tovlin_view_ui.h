@@ -120,12 +120,15 @@ private:
     // places in it, and the copy is tried again now and then, or at once when
     // another program waits to write the export.
     bool m_bCopyFailed = false;
+    // The scan has just ended: the copy starts after kCopyStartDelayMs.
+    bool m_bCopyWaiting = false;
     wxTimer m_copyTimer;
     int m_nCopyTicks = 0;
     // How often a writer is listened for after a failed copy, and how many
     // such ticks pass between tries.
     static constexpr int kCopyRetryMs = 200;
     static constexpr int kCopyRetryTicks = 25;
+    static constexpr int kCopyStartDelayMs = 300;
     // Digits of the row count that the "#" column was last fitted to.
     int m_nRowNumberDigits = 0;
     ReportOpener m_openReport;
