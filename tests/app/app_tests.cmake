@@ -25,7 +25,7 @@ add_gui_test(app_high_dpi "HighDpi.*")
 if(WIN32)
   add_executable(gui_dpi_tests ${PROJECT_SOURCE_DIR}/tests/gui/gui_test_main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/high_dpi_test.cpp ${PROJECT_SOURCE_DIR}/res/tovlin.rc)
-  target_link_libraries(gui_dpi_tests PRIVATE tovlin_gui GTest::gtest)
+  target_link_libraries(gui_dpi_tests PRIVATE tovlin_event_loop_app tovlin_gui GTest::gtest)
   target_include_directories(gui_dpi_tests PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(gui_dpi_tests PRIVATE TOVLIN_HELP_BOOK="${TOVLIN_HELP_BOOK}")
   add_dependencies(gui_dpi_tests tovlin_help)
