@@ -357,6 +357,9 @@ TEST_F(ShowErrorDlg, StandsAtItsPlaceAlsoAsTheFirstFramedWindowOfItsKind) {
         [](CShowErrorDlg& dlg) { ForgetFrames(dlg); });
 }
 
+#ifdef __WXGTK__
+// Under GTK the message box is one of wx's dialogs, which the test closes
+// itself; elsewhere it is the system's own.
 TEST_F(ShowErrorDlg, KeepsItsSizeAfterAMessageBox) {
     // A message box has no resize handle, so its frame is lower than the
     // dialog's; the window system's sizes of the one must not stick to the
@@ -384,6 +387,7 @@ TEST_F(ShowErrorDlg, KeepsItsSizeAfterAMessageBox) {
         EXPECT_EQ(dlg.GetRect(), wxRect(100, 100, 600, 500));
     });
 }
+#endif
 
 TEST_F(ShowErrorDlg, ControlsFollowTheResizingRules) {
     AddErrors(1);
