@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<unsigned> keys;  // modifiers first, the key last
-    std::string spec = argv[1];
-    for (std::size_t plus; (plus = spec.find('+')) != std::string::npos; spec.erase(0, plus + 1)) {
-        const std::string modifier = spec.substr(0, plus);
+    std::string combo = argv[1];
+    for (std::size_t plus; (plus = combo.find('+')) != std::string::npos; combo.erase(0, plus + 1)) {
+        const std::string modifier = combo.substr(0, plus);
         keys.push_back(XKeysymToKeycode(display, modifier == "ctrl"    ? XK_Control_L
                                                  : modifier == "shift" ? XK_Shift_L
                                                                        : XK_Alt_L));
     }
-    keys.push_back(XKeysymToKeycode(display, XStringToKeysym(spec.c_str())));
+    keys.push_back(XKeysymToKeycode(display, XStringToKeysym(combo.c_str())));
     const bool window = std::strcmp(argv[2], "window") == 0;
     const std::string target = argv[3];
     const ino_t before = window ? 0 : InodeOf(target.c_str());
