@@ -258,6 +258,17 @@ DocRecord RecordScanner::Parse(std::string_view oemRecord) {
     return scanner.Record();
 }
 
+RecordParser::RecordParser() = default;
+RecordParser::~RecordParser() = default;
+
+void RecordParser::Feed(std::string_view oemBytes) { m_bytes.append(oemBytes); }
+
+DocRecord RecordParser::Finish() {
+    DocRecord record = RecordScanner::Parse(m_bytes);
+    m_bytes.clear();
+    return record;
+}
+
 RecordScanner::Skip RecordScanner::CanSkip() const {
     // Only a line beginning with "$" (a tag or the separator) changes these
     // states. The shortcut relies on no other 866 byte converting to "$".

@@ -162,6 +162,26 @@ private:
     Lines m_spareLines;  // line buffers kept for reuse
 };
 
+/// RecordScanner::Parse() of a record's bytes handed in pieces, as they are
+/// read back from where they are kept, so that the whole bytes are never
+/// held at once.
+class RecordParser {
+public:
+    RecordParser();
+    RecordParser(const RecordParser&) = delete;
+    RecordParser& operator=(const RecordParser&) = delete;
+    ~RecordParser();
+
+    /// The next bytes of the record, right after those fed before.
+    void Feed(std::string_view oemBytes);
+    /// The record, as Parse() of all the bytes fed gives it. The parser is
+    /// empty again afterwards.
+    DocRecord Finish();
+
+private:
+    std::string m_bytes;
+};
+
 /// Reads `reader` to its end, judging every record against `dict`; takes the
 /// reader's refill listener for the time of the scan. Throws IoError when
 /// reading fails.
