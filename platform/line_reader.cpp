@@ -83,6 +83,56 @@ bool LineReader::Next(std::string_view& line) {
     }
 }
 
+bool LineReader::NextPart(std::string_view& part, bool& goesOn) {
+    m_carry.clear();
+    if (m_heldCr) {
+        m_carry.push_back('\r');
+        m_heldCr = false;
+    }
+    for (;;) {
+        if (m_begin < m_end) {
+            const char* start = m_buf.get() + m_begin;
+            const std::size_t avail = m_end - m_begin;
+            if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail))) {
+                const auto len = static_cast<std::size_t>(lf - start);
+                m_position += len + 1;
+                m_begin += len + 1;
+                if (m_carry.empty()) {
+                    part = std::string_view(start, (len > 0 && start[len - 1] == '\r') ? len - 1 : len);
+                } else {
+                    m_carry.append(start, len);
+                    if (m_carry.back() == '\r') m_carry.pop_back();
+                    part = m_carry;
+                }
+                goesOn = false;
+                m_inPart = false;
+                return true;
+            }
+            m_carry.append(start, avail);
+            m_position += avail;
+            m_begin = m_end;
+            if (m_carry.size() >= m_partLimit) {
+                if (m_carry.back() == '\r') {
+                    m_carry.pop_back();
+                    m_heldCr = true;
+                }
+                part = m_carry;
+                goesOn = true;
+                m_inPart = true;
+                return true;
+            }
+        }
+        if (!Refill()) {
+            if (m_stopped || (m_carry.empty() && !m_inPart)) return false;
+            // The last line, without a line end.
+            part = m_carry;
+            goesOn = false;
+            m_inPart = false;
+            return true;
+        }
+    }
+}
+
 void LineReader::Take(std::size_t n, std::string* skipped) {
     if (skipped) skipped->append(m_buf.get() + m_begin, n);
     m_begin += n;

@@ -34,6 +34,17 @@ public:
     /// the next call. Returns false at the end of the input; throws IoError.
     bool Next(std::string_view& line);
 
+    /// As Next, but a line longer than PartLimit() comes in parts, so that it
+    /// is never held whole: every part but a line's last holds at least
+    /// PartLimit() - 1 bytes, and `goesOn` tells whether more of the line
+    /// follows. Joined, a line's parts are the line Next would give. A CR
+    /// that ends a part may begin the line end; it waits for the next part.
+    /// LineLimit() does not apply.
+    bool NextPart(std::string_view& part, bool& goesOn);
+    static constexpr std::size_t kDefaultPartLimit = 1 << 20;
+    void SetPartLimit(std::size_t bytes) { m_partLimit = bytes == 0 ? 1 : bytes; }
+    std::size_t PartLimit() const { return m_partLimit; }
+
     /// Passes over whole lines until one that begins with the byte `first`,
     /// and stops before it, so that Next() returns it. The lines passed over
     /// are appended to `skipped` (when given) exactly as they stand in the
@@ -72,6 +83,9 @@ private:
     RefillListener* m_listener = nullptr;
     std::string m_carry;  // a line that runs across buffer refills
     std::size_t m_lineLimit = SIZE_MAX;
+    std::size_t m_partLimit = kDefaultPartLimit;
+    bool m_inPart = false;  // a line handed out in parts goes on
+    bool m_heldCr = false;  // a CR at the end of the last part, not handed out yet
     std::uint64_t m_position = 0;
 };
 

@@ -22,4 +22,16 @@ extern const std::string_view kTitleEndMarker;
 /// signed 32-bit range are clamped to it.
 std::int32_t ParseNumber(std::string_view line);
 
+/// ParseNumber of a line that comes in pieces.
+class NumberParser {
+public:
+    void Feed(std::string_view piece);
+    std::int32_t Value() const;
+
+private:
+    enum class State { Space, Sign, Digits, Done } m_state = State::Space;
+    bool m_negative = false;
+    std::int64_t m_value = 0;
+};
+
 }  // namespace tovlin

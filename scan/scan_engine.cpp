@@ -1,5 +1,6 @@
 #include "scan/scan_engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dict/string_dict.h"
@@ -101,8 +102,9 @@ void RecordScanner::Reset() {
     m_title = Title::Before;
     m_number = 0;
     m_kindCount = 0;
-    m_titleArena.clear();
-    m_titleEnds.clear();
+    m_titleText.Clear();
+    m_titleLines = 0;
+    m_inLine = false;
     m_nineArena.clear();
     m_textArena.clear();
 }
@@ -159,13 +161,12 @@ void RecordScanner::AddTextLine(std::string_view line) {
                 break;
             }
             {
-                const std::size_t at = m_titleArena.size();
-                m_titleArena.resize(at + line.size() + 2);
-                char* out = m_titleArena.data() + at;
+                char* out = m_titleText.Extend(line.size() + 3);
                 *out++ = ' ';
                 for (char c : line) *out++ = static_cast<char>(kOemUpper.t[static_cast<unsigned char>(c)]);
-                *out = ' ';
-                m_titleEnds.push_back(m_titleArena.size());
+                *out++ = ' ';
+                *out = '\n';
+                ++m_titleLines;
             }
             break;
         case Title::After: break;
@@ -185,7 +186,7 @@ void RecordScanner::OnTitleClosed() {
 }
 
 bool RecordScanner::IsFault() {
-    if (m_bClean || m_kindCount == 0 || m_titleEnds.empty()) return false;
+    if (m_bClean || m_kindCount == 0 || m_titleLines == 0) return false;
     // Every kind must be in the dictionary before the title is looked at.
     m_padded.clear();
     m_paddedEnds.clear();
@@ -198,25 +199,31 @@ bool RecordScanner::IsFault() {
         m_padded += ' ';
         m_paddedEnds.push_back(m_padded.size());
     }
-    const std::string_view arena(m_titleArena);
     const std::string_view kinds(m_padded);
+    std::size_t longest = 0;
+    for (std::size_t from = 0; std::size_t to : m_paddedEnds) {
+        longest = std::max(longest, to - from);
+        from = to;
+    }
+    // A title held in pieces (a huge one) is searched piece by piece; a kind
+    // found where two pieces meet lies whole in their shared bytes.
+    const std::size_t overlap = longest - 1;
     if (kinds.size() <= kDirectSearchBytes) {
         // A few short kinds, the usual case: searching for each in turn costs
         // at most their total length per title byte, and nothing to set up.
-        std::size_t begin = 0;
-        for (std::size_t end : m_titleEnds) {
-            const std::string_view line = arena.substr(begin, end - begin);
-            std::size_t from = 0;
-            for (std::size_t to : m_paddedEnds) {
-                if (line.find(kinds.substr(from, to - from)) != std::string_view::npos) return false;
-                from = to;
-            }
-            begin = end;
-        }
-        return true;
+        return !m_titleText.AnyPiece(
+            [&](std::string_view title) {
+                std::size_t from = 0;
+                for (std::size_t to : m_paddedEnds) {
+                    if (title.find(kinds.substr(from, to - from)) != std::string_view::npos) return true;
+                    from = to;
+                }
+                return false;
+            },
+            overlap);
     }
-    // Many or long kinds: one pass over each title line for all of them
-    // together, each distinct kind once.
+    // Many or long kinds: one pass over the title for all of them together,
+    // each distinct kind once.
     m_kindPatterns.Clear();
     std::size_t from = 0;
     for (std::size_t to : m_paddedEnds) {
@@ -224,12 +231,195 @@ bool RecordScanner::IsFault() {
         from = to;
     }
     m_kindPatterns.Prepare();
-    std::size_t begin = 0;
-    for (std::size_t end : m_titleEnds) {
-        if (m_kindPatterns.FoundIn(arena.substr(begin, end - begin))) return false;
-        begin = end;
+    return !m_titleText.AnyPiece([&](std::string_view title) { return m_kindPatterns.FoundIn(title); }, overlap);
+}
+
+void RecordScanner::AddLinePart(std::string_view part, bool lineEnds) {
+    if (!m_inLine) {
+        if (lineEnds) {
+            AddLine(part);
+            return;
+        }
+        m_inLine = true;
+        BeginLongLine(part);
+        return;
     }
+    ContinueLongLine(part);
+    if (lineEnds) {
+        EndLongLine();
+        m_inLine = false;
+    }
+}
+
+namespace {
+
+bool AllSpaces(std::string_view oem) {
+    for (char c : oem)
+        if (Conv(c) != ' ') return false;
     return true;
+}
+
+void AppendConverted(std::string& dst, std::string_view oem) {
+    const std::size_t at = dst.size();
+    dst.resize(at + oem.size());
+    OemToAnsiCopy(dst.data() + at, oem.data(), oem.size());
+}
+
+}  // namespace
+
+// The same decisions as AddLine, taken on the line's first part where they
+// depend on its beginning and at its end where they depend on all of it
+// (whether it is blank, and so ends its field). A line of at least
+// kMinLinePart bytes cannot be a separator, a terminator "..." or shorter
+// than a title marker.
+void RecordScanner::BeginLongLine(std::string_view part) {
+    m_hasLines = true;
+    m_lineUse = LineUse::Drop;
+    if (m_bClean) return;
+    if (Conv(part[0]) == '$' && Conv(part[1]) != '$') {
+        if (Field f = TagFieldConverted(part); f != Field::None) m_field = f;
+        return;
+    }
+    m_lineBlank = true;
+    switch (m_field) {
+        case Field::None: return;
+        case Field::Number:
+            m_numberParser = {};
+            m_lineUse = LineUse::Number;
+            break;
+        case Field::Kinds:
+            if (m_kindCount == m_kinds.size()) m_kinds.emplace_back();
+            m_kinds[m_kindCount].clear();
+            m_kindTooLong = false;
+            m_lineUse = LineUse::Kind;
+            break;
+        case Field::Nine:
+            m_lineStart = m_nineArena.size();
+            m_lineUse = LineUse::Nine;
+            break;
+        case Field::Text:
+            m_lineUse = LineUse::Text;
+            BeginTextLine(part);
+            return;
+    }
+    ContinueLongLine(part);
+}
+
+void RecordScanner::ContinueLongLine(std::string_view part) {
+    if (m_lineUse == LineUse::Drop || m_bClean) return;
+    // A text line stays text when blank; any other ends its field.
+    if (m_lineBlank && m_lineUse != LineUse::Text) m_lineBlank = AllSpaces(part);
+    switch (m_lineUse) {
+        case LineUse::Drop: break;
+        case LineUse::Number:
+            AssignConverted(m_scratch, part);
+            m_numberParser.Feed(m_scratch);
+            break;
+        case LineUse::Kind: {
+            // A kind longer than every entry of the dictionary is outside it;
+            // only whether the line is blank is left to learn.
+            std::string& kind = m_kinds[m_kindCount];
+            if (m_kindTooLong) break;
+            if (kind.size() + part.size() > LongestKind()) {
+                m_kindTooLong = true;
+                std::string().swap(kind);
+                break;
+            }
+            AppendConverted(kind, part);
+            break;
+        }
+        case LineUse::Nine:
+            if (m_detail == RecordDetail::Full) m_nineArena.append(part);
+            break;
+        case LineUse::Text:
+            if (m_detail == RecordDetail::Full) m_textArena.append(part);
+            if (m_lineInTitle) AppendTitle(part);
+            break;
+    }
+}
+
+void RecordScanner::EndLongLine() {
+    const LineUse use = m_lineUse;
+    m_lineUse = LineUse::Drop;
+    if (use == LineUse::Drop || m_bClean) return;
+    switch (use) {
+        case LineUse::Drop: break;
+        case LineUse::Number:
+            if (m_lineBlank)
+                m_field = Field::None;
+            else
+                m_number = m_numberParser.Value();
+            break;
+        case LineUse::Kind:
+            if (m_lineBlank)
+                m_field = Field::None;
+            else if (m_kindTooLong)
+                MarkClean();
+            else
+                ++m_kindCount;
+            break;
+        case LineUse::Nine:
+            if (m_lineBlank) {
+                m_field = Field::None;
+                if (m_detail == RecordDetail::Full) m_nineArena.resize(m_lineStart);
+            } else if (m_detail == RecordDetail::Full) {
+                m_nineArena += "\r\n";
+            }
+            break;
+        case LineUse::Text:
+            if (m_detail == RecordDetail::Full) m_textArena += "\r\n";
+            if (m_lineInTitle) {
+                m_titleText.Append(" \n");
+                ++m_titleLines;
+            }
+            break;
+    }
+}
+
+void RecordScanner::BeginTextLine(std::string_view part) {
+    if (m_detail == RecordDetail::Full) m_textArena.append(part);
+    m_lineInTitle = false;
+    switch (m_title) {
+        case Title::Before:
+            if (BeginsWithConverted(part, kTitleStartMarker)) m_title = Title::Inside;
+            break;
+        case Title::Inside:
+            if (BeginsWithConverted(part, kTitleEndMarker)) {
+                m_title = Title::After;
+                OnTitleClosed();
+                break;
+            }
+            m_lineInTitle = true;
+            *m_titleText.Extend(1) = ' ';
+            AppendTitle(part);
+            break;
+        case Title::After: break;
+    }
+}
+
+void RecordScanner::AppendTitle(std::string_view part) {
+    char* out = m_titleText.Extend(part.size());
+    for (char c : part) *out++ = static_cast<char>(kOemUpper.t[static_cast<unsigned char>(c)]);
+}
+
+void RecordScanner::MarkClean() {
+    if (!m_dict) return;
+    m_bClean = true;
+    m_nineArena.clear();
+    m_textArena.clear();
+    m_titleText.Clear();
+}
+
+std::size_t RecordScanner::LongestKind() {
+    // Only a record being judged may drop a kind; a record being read back
+    // keeps what it shows.
+    if (!m_dict) return SIZE_MAX;
+    if (!m_longestKnown) {
+        m_longestKind = 0;
+        for (int i = 0; i < m_dict->GetCount(); ++i) m_longestKind = std::max(m_longestKind, m_dict->GetAt(i).size());
+        m_longestKnown = true;
+    }
+    return m_longestKind;
 }
 
 const DocRecord& RecordScanner::Record() {
@@ -255,17 +445,111 @@ DocRecord RecordScanner::Parse(std::string_view oemRecord) {
     // The lines as the reader gives them (Ctrl+Z ends the input), taken
     // where they stand rather than copied line by line.
     ForEachLine(oemRecord.substr(0, oemRecord.find('\x1A')), [&](std::string_view line) { scanner.AddLine(line); });
-    return scanner.Record();
+    scanner.Record();
+    return std::move(scanner.m_record);
 }
 
-RecordParser::RecordParser() = default;
+RecordParser::RecordParser() : m_scanner(std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full)) {
+    m_scanner->m_dict = nullptr;
+}
+
 RecordParser::~RecordParser() = default;
 
-void RecordParser::Feed(std::string_view oemBytes) { m_bytes.append(oemBytes); }
+const CStringDict& RecordParser::NoKinds() {
+    static const CStringDict noKinds;
+    return noKinds;
+}
+
+void RecordParser::Feed(std::string_view bytes) {
+    if (m_ended) return;
+    // Ctrl+Z ends the input, as it ends it for the reader.
+    if (const std::size_t z = bytes.find('\x1A'); z != std::string_view::npos) {
+        bytes = bytes.substr(0, z);
+        m_ended = true;
+    }
+    if (!m_head.empty()) {
+        // A line's beginning held back: enough of it, or all of it, first.
+        const std::size_t lf = bytes.find('\n');
+        const std::size_t take = lf == std::string_view::npos ? bytes.size() : lf + 1;
+        if (lf == std::string_view::npos && m_head.size() + take < RecordScanner::kMinLinePart && !m_ended) {
+            m_head.append(bytes);
+            return;
+        }
+        m_head.append(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        std::string head;
+        head.swap(m_head);
+        TakeLines(head, lf == std::string_view::npos && !m_ended);
+    }
+    TakeLines(bytes, !m_ended);
+}
+
+void RecordParser::TakeLines(std::string_view bytes, bool moreComes) {
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        if (lf == std::string_view::npos) break;
+        std::string_view line = bytes.substr(0, lf);
+        bytes.remove_prefix(lf + 1);
+        if (m_heldCr && line.empty()) {
+            // CR LF across two pieces: the line ends.
+            m_heldCr = false;
+            m_scanner->AddLinePart({}, true);
+            continue;
+        }
+        if (m_heldCr) {
+            m_heldCr = false;
+            m_scanner->AddLinePart("\r", false);
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        m_scanner->AddLinePart(line, true);
+    }
+    if (bytes.empty()) return;
+    if (!moreComes) {
+        // The last line, without a line end.
+        if (m_heldCr) {
+            m_heldCr = false;
+            m_scanner->AddLinePart("\r", false);
+        }
+        m_scanner->AddLinePart(bytes, true);
+        return;
+    }
+    // A line that goes on in the next piece: its first part must be long
+    // enough to tell what the line is, and a CR at its end may be the line
+    // end's.
+    const bool endsInCr = bytes.back() == '\r';
+    if (!m_scanner->InLine() && bytes.size() - (endsInCr ? 1 : 0) < RecordScanner::kMinLinePart) {
+        m_head.assign(bytes);
+        return;
+    }
+    if (m_heldCr) {
+        m_heldCr = false;
+        m_scanner->AddLinePart("\r", false);
+    }
+    if (endsInCr) {
+        bytes.remove_suffix(1);
+        m_heldCr = true;
+    }
+    if (!bytes.empty()) m_scanner->AddLinePart(bytes, false);
+}
 
 DocRecord RecordParser::Finish() {
-    DocRecord record = RecordScanner::Parse(m_bytes);
-    m_bytes.clear();
+    if (!m_head.empty()) {
+        std::string head;
+        head.swap(m_head);
+        TakeLines(head, false);
+    }
+    if (m_heldCr) {
+        m_heldCr = false;
+        m_scanner->AddLinePart("\r", true);
+    } else if (m_scanner->InLine()) {
+        m_scanner->AddLinePart({}, true);
+    }
+    m_scanner->Record();
+    DocRecord record = std::move(m_scanner->m_record);
+    // A fresh scanner: the arenas of a huge record are not kept.
+    m_scanner = std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full);
+    m_scanner->m_dict = nullptr;
+    m_ended = false;
     return record;
 }
 
@@ -308,19 +592,26 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
         LineReader& reader;
         ~Unhook() { reader.SetRefillListener(nullptr); }
     } unhook{reader};
+    // A huge line comes in parts and is never held whole.
+    reader.SetPartLimit(std::max(reader.PartLimit(), RecordScanner::kMinLinePart));
     std::uint64_t count = 0;
     std::uint64_t recordBegin = 0;
     record.SetDetail(observer.NextDetail(detail));
     record.Reset();
     std::string_view line;
+    bool goesOn = false;
+    std::uint64_t lineBegin = 0;
     for (;;) {
-        const auto skip = record.CanSkip();
-        if (skip != RecordScanner::Skip::None &&
-            !reader.SkipToLineStartingWith('$', skip == RecordScanner::Skip::AddText ? record.TextSink() : nullptr))
-            break;
-        const std::uint64_t lineBegin = reader.Position();
-        if (!reader.Next(line)) break;
-        if (line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
+        const bool newLine = !record.InLine();
+        if (newLine) {
+            const auto skip = record.CanSkip();
+            if (skip != RecordScanner::Skip::None &&
+                !reader.SkipToLineStartingWith('$', skip == RecordScanner::Skip::AddText ? record.TextSink() : nullptr))
+                break;
+            lineBegin = reader.Position();
+        }
+        if (!reader.NextPart(line, goesOn)) break;
+        if (newLine && !goesOn && line.size() == 2 && Conv(line[0]) == '$' && Conv(line[1]) == '$') {
             if (record.IsFault()) {
                 record.SetPlace(recordBegin, lineBegin);
                 observer.OnFault(record);
@@ -333,7 +624,7 @@ ScanResult RunScan(LineReader& reader, const CStringDict& dict, ScanObserver& ob
             record.Reset();
             continue;
         }
-        record.AddLine(line);
+        record.AddLinePart(line, !goesOn);
     }
     if (reader.Stopped()) return ScanResult::Cancelled;
     const std::uint64_t end = reader.Position();

@@ -5,11 +5,13 @@
 /// read is held in memory, and its buffers are reused from record to record.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/spill_text.h"
 #include "scan/doc_record.h"
 #include "scan/export_format.h"
 #include "scan/pattern_set.h"
@@ -79,6 +81,16 @@ public:
     RecordDetail Detail() const { return m_detail; }
     /// Takes one line of the record (866, separators excluded).
     void AddLine(std::string_view oemLine);
+    /// Takes a line in parts, as LineReader::NextPart gives it: `lineEnds`
+    /// on its last part. The first part of a line that has more must hold at
+    /// least kMinLinePart bytes. Memory then holds no line whole but one
+    /// that the record must show: a line of field 9 or of the text of a
+    /// record kept with all its detail, or a kind not longer than the
+    /// longest entry of the dictionary.
+    void AddLinePart(std::string_view oemPart, bool lineEnds);
+    /// Whether the last line taken has more parts to come.
+    bool InLine() const { return m_inLine; }
+    static constexpr std::size_t kMinLinePart = 128;
     /// Whether any line was taken since the last Reset.
     bool HasLines() const { return m_hasLines; }
     /// The verdict of the type-1.5 rule on the record so far.
@@ -127,8 +139,22 @@ public:
     static DocRecord Parse(std::string_view oemRecord);
 
 private:
+    friend class RecordParser;
+
     void AddTextLine(std::string_view oemLine);
     void OnTitleClosed();
+    // A line that comes in parts: its first part, the ones after, its end.
+    void BeginLongLine(std::string_view part);
+    void ContinueLongLine(std::string_view part);
+    void EndLongLine();
+    // A text line's first part: decides what the title block makes of it.
+    void BeginTextLine(std::string_view part);
+    // Appends " LINE" of a title line, upper-cased 1251, and then the rest
+    // of it as it comes.
+    void AppendTitle(std::string_view part);
+    // A kind outside the dictionary: the record cannot be faulty.
+    void MarkClean();
+    std::size_t LongestKind();
 
     RecordDetail m_detail;
     RecordDetail m_nextDetail;
@@ -145,8 +171,20 @@ private:
     std::int32_t m_number = 0;
     std::vector<std::string> m_kinds;  // 1251, reused; the first m_kindCount are live
     std::size_t m_kindCount = 0;
-    std::string m_titleArena;  // " LINE " upper-cased 1251, one after another
-    std::vector<std::size_t> m_titleEnds;
+    // " LINE \n" of each title line, upper-cased 1251, one after another. A
+    // kind, which has no LF, can only be found within one of them.
+    SpillText m_titleText;
+    std::uint64_t m_titleLines = 0;
+    // The line that comes in parts.
+    bool m_inLine = false;
+    enum class LineUse { Drop, Number, Kind, Nine, Text } m_lineUse = LineUse::Drop;
+    bool m_lineBlank = false;     // all spaces so far: it may end the field
+    bool m_lineInTitle = false;   // a line of the title block
+    bool m_kindTooLong = false;   // longer than any entry of the dictionary
+    std::size_t m_lineStart = 0;  // where it begins in field 9's arena
+    NumberParser m_numberParser;
+    std::size_t m_longestKind = SIZE_MAX;  // unknown until needed
+    bool m_longestKnown = false;
     // Field 9 and the text as raw 866 bytes with their line ends ("\n" or
     // "\r\n"), split only when a faulty record is built (Full detail only).
     // Once the record is known to be clean they are dropped and no longer
@@ -179,7 +217,13 @@ public:
     DocRecord Finish();
 
 private:
-    std::string m_bytes;
+    static const CStringDict& NoKinds();
+    void TakeLines(std::string_view bytes, bool moreComes);
+
+    std::unique_ptr<RecordScanner> m_scanner;
+    std::string m_head;     // the beginning of a line, too short to tell what it is
+    bool m_heldCr = false;  // a CR that ended the last part handed on
+    bool m_ended = false;   // Ctrl+Z came
 };
 
 /// Reads `reader` to its end, judging every record against `dict`; takes the

@@ -20,6 +20,15 @@ std::vector<std::string> ReadAll(std::string_view input, std::size_t bufferSize 
     return lines;
 }
 
+// Where a reader that read all of `input` stands.
+std::uint64_t ReadPosition(std::string_view input) {
+    MemorySource source(input);
+    LineReader reader(source);
+    std::string_view line;
+    while (reader.Next(line)) {}
+    return reader.Position();
+}
+
 std::string Show(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += "[" + test::Hex(l) + "]";
@@ -79,6 +88,43 @@ TEST(LineReader, SameLinesAtEveryBufferEdge) {
                 EXPECT_EQ(lines, c.lines)
                     << c.name << ", buffer " << buffer << ", chunk " << chunk << ": " << Show(lines);
             }
+}
+
+// Lines in parts, joined, are the lines; no part but a line's last is
+// shorter than the limit less a CR that waits for the next part.
+TEST(LineReader, PartsOfLinesJoinToTheLines) {
+    std::vector<LineCase> cases = LineCases();
+    cases.push_back({"long lines", "abcdefghij\r\nklmnopqrstuvw\rxyz\r\r\n\n12345678", {}});
+    cases.push_back({"a long last line ending in CR", "abcdefghij\r", {}});
+    cases.back().lines = ReadAll(cases.back().input);
+    cases[cases.size() - 2].lines = ReadAll(cases[cases.size() - 2].input);
+    for (const auto& c : cases)
+        for (std::size_t buffer = 1; buffer <= 6; ++buffer)
+            for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}, SIZE_MAX})
+                for (std::size_t limit = 1; limit <= 6; ++limit) {
+                    SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(buffer) + ", chunk " +
+                                 std::to_string(chunk) + ", limit " + std::to_string(limit));
+                    MemorySource source(c.input, chunk);
+                    LineReader reader(source, buffer);
+                    reader.SetPartLimit(limit);
+                    std::vector<std::string> lines;
+                    std::string line;
+                    std::string_view part;
+                    bool goesOn = false;
+                    while (reader.NextPart(part, goesOn)) {
+                        line += part;
+                        if (goesOn) {
+                            EXPECT_GE(part.size() + 1, limit);
+                            continue;
+                        }
+                        lines.push_back(line);
+                        line.clear();
+                    }
+                    EXPECT_FALSE(goesOn);
+                    EXPECT_FALSE(reader.NextPart(part, goesOn)) << "the end of the input must stay the end";
+                    EXPECT_EQ(lines, c.lines) << Show(lines);
+                    EXPECT_EQ(reader.Position(), ReadPosition(c.input));
+                }
 }
 
 TEST(LineReader, CrLfSplitAcrossRefills) {

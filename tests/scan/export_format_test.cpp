@@ -113,7 +113,17 @@ TEST(ExportFormat, ParseNumber) {
         {"99999999999999999999999999", INT32_MAX},
         {"-99999999999999999999999999", INT32_MIN},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseNumber(c.text), c.value) << '"' << c.text << '"';
+        // The same line in pieces, cut at every place.
+        const std::string_view text = c.text;
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            NumberParser parser;
+            parser.Feed(text.substr(0, cut));
+            parser.Feed(text.substr(cut));
+            EXPECT_EQ(parser.Value(), c.value) << '"' << c.text << "\" cut at " << cut;
+        }
+    }
 }
 
 struct RecordCase {

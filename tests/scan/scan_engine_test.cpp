@@ -406,14 +406,26 @@ Reference Judge(std::string_view input, const CStringDict& dict) {
 /// Faults in record order, as RunScan reports them.
 class FaultsByRecord : public ScanObserver {
 public:
+    explicit FaultsByRecord(std::string_view input) : m_input(input) {}
+
     // The window keeps a faulty record as the scanner holds it, in 866, and
     // converts and splits it only when it is shown; read back from the store
-    // it must be the same record as the scanner builds.
+    // it must be the same record as the scanner builds. Kept as its place in
+    // the export instead, its bytes read back whole or in pieces must give
+    // that record too.
     void OnFault(RecordScanner& record) override {
         stored.Add(record.Number(), record.Kinds(), record.NineBlock(), record.TextBlock());
         faults.resize(closed + 1);
         if (faults[closed]) duplicate = true;
         faults[closed] = record.Record();
+        if (record.Detail() != RecordDetail::Full) return;
+        const std::string_view bytes = m_input.substr(record.Begin(), record.End() - record.Begin());
+        if (RecordScanner::Parse(bytes) != *faults[closed]) ++placeMismatches;
+        for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{130}}) {
+            RecordParser parser;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) parser.Feed(bytes.substr(at, piece));
+            if (parser.Finish() != *faults[closed]) ++placeMismatches;
+        }
     }
     bool OnRecordClosed(std::uint64_t count, std::uint64_t) override {
         if (count != closed + 1) countGap = true;
@@ -426,6 +438,10 @@ public:
     ErrorStore stored{test::MemoryScratchFactory()};
     std::uint32_t closed = 0;
     bool ended = false, duplicate = false, countGap = false;
+    int placeMismatches = 0;
+
+private:
+    std::string_view m_input;
 };
 
 std::string ShowRecord(const Lines& lines) {
@@ -452,12 +468,15 @@ std::string ShowRecord(const DocRecord& r) {
 }
 
 void ExpectSameAsReference(std::string_view input, const Reference& ref, const CStringDict& dict, RecordDetail detail,
-                           std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX) {
-    FaultsByRecord got;
+                           std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX,
+                           std::size_t partLimit = LineReader::kDefaultPartLimit) {
+    FaultsByRecord got(input);
     MemorySource source(input, chunk);
     LineReader reader(source, buffer);
+    reader.SetPartLimit(partLimit);
     ASSERT_EQ(RunScan(reader, dict, got, detail), ScanResult::Completed);
     EXPECT_TRUE(got.ended);
+    EXPECT_EQ(got.placeMismatches, 0) << "a record read back from its place differs from the one judged";
     EXPECT_FALSE(got.duplicate) << "two faults reported for one record";
     EXPECT_FALSE(got.countGap) << "record count did not grow by one";
     EXPECT_EQ(got.closed, ref.closed);
@@ -628,6 +647,160 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
     ExpectSameAsReference(input, ref, dict, RecordDetail::Summary, 3, 2);
 }
 
+// Some lines of a random export made longer than a part of a line, so that
+// they come in parts: filler after or before what they hold, blank or not,
+// with a CR at a part's end or inside, naming kinds or not.
+std::string LengthenSomeLines(std::string_view input, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::string kind = Cp866(" ПРИКАЗ "), upper = Cp866(" УКАЗ ");
+    std::string out;
+    while (!input.empty()) {
+        const std::size_t lf = input.find('\n');
+        std::string_view line = input.substr(0, lf);
+        input.remove_prefix(lf == std::string_view::npos ? input.size() : lf + 1);
+        std::string_view eol = lf == std::string_view::npos ? "" : "\n";
+        if (!line.empty() && line.back() == '\r' && !eol.empty()) {
+            line.remove_suffix(1);
+            eol = "\r\n";
+        }
+        std::string text(line);
+        if (pick(0, 4) == 0) {
+            const auto n = static_cast<std::size_t>(pick(100, 420));
+            std::string filler;
+            switch (pick(0, 4)) {
+                case 0: filler.assign(n, ' '); break;
+                case 1: filler.assign(n, 'x'); break;
+                case 2:
+                    while (filler.size() < n) filler += pick(0, 1) ? kind : upper;
+                    break;
+                case 3:
+                    filler.assign(n, 'y');
+                    filler[static_cast<std::size_t>(pick(0, static_cast<int>(n) - 1))] = '\r';
+                    break;
+                default:
+                    filler.assign(n, ' ');
+                    filler += kind;
+                    break;
+            }
+            text = pick(0, 2) ? text + filler : filler + text;
+        }
+        out += text;
+        out += eol;
+    }
+    return out;
+}
+
+TEST(ScanEngineDifferential, LinesInPartsMatchThePlainPath) {
+    CStringDict dict = DifferentialDict();
+    const std::string longEntry = Repeat(Cp1251("ПРИКАЗ "), 40) + Cp1251("ПРИКАЗ");
+    dict.Add(longEntry);
+    ExportGenerator gen(20261216u);
+    const std::string input = LengthenSomeLines(gen.Export(3000), 7u);
+    const Reference ref = Judge(input, dict);
+    int faults = 0;
+    for (const auto& f : ref.faults) faults += f.has_value();
+    ASSERT_GT(faults, 100);
+    for (const RecordDetail detail : {RecordDetail::Full, RecordDetail::Summary}) {
+        ExpectSameAsReference(input, ref, dict, detail, 64, 37, 128);
+        ExpectSameAsReference(input, ref, dict, detail, 1000, SIZE_MAX, 131);
+    }
+}
+
+TEST(ScanEngineDifferential, LongLinesInEveryField) {
+    CStringDict dict = MakeDict({"ПРИКАЗ", "УКАЗ"});
+    const std::string longEntry = Repeat(Cp1251("УКАЗ "), 60) + Cp1251("УКАЗ");
+    dict.Add(longEntry);
+    const std::string start = kTitleStartUtf8, end = kTitleEnd;
+    const std::string spaces(300, ' '), xs(300, 'x');
+    const std::string longKind = AnsiToUtf8(longEntry);
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"a kind in the dictionary longer than a part",
+         Export({"$0", "1", "$5", longKind, "$18", start, "О ПОРЯДКЕ", end}), 1},
+        {"the same kind named in a long title line",
+         Export({"$0", "2", "$5", longKind, "$18", start, xs + " " + longKind + " " + xs, end}), 0},
+        {"a kind longer than every entry is outside the dictionary",
+         Export({"$0", "3", "$5", "Приказ", longKind + " УКАЗ", "$18", start, "О ПОРЯДКЕ", end}), 0},
+        {"a long blank line ends the kinds", Export({"$0", "4", "$5", "Приказ", spaces, xs, "$18", start, "О", end}),
+         1},
+        {"a long blank line ends field 9",
+         Export({"$0", "5", "$5", "Приказ", "$9", xs, spaces, "2019", "$18", start, "О", end}), 1},
+        {"a long blank line in the text stays text",
+         Export({"$0", "6", "$5", "Приказ", "$18", spaces, start, spaces, "О", end, spaces}), 1},
+        {"a number after long white space", Export({"$0", spaces + "77", "$5", "Приказ", "$18", start, "О", end}), 1},
+        {"a long number is clamped", Export({"$0", std::string(300, '9'), "$5", "Приказ", "$18", start, "О", end}), 1},
+        {"a long blank number line ends the number",
+         Export({"$0", "8", spaces, "9", "$5", "Приказ", "$18", start, "О", end}), 1},
+        {"a kind at the end of a long title line",
+         Export({"$0", "9", "$5", "Приказ", "$18", start, xs + " ПРИКАЗ", end}), 0},
+        {"a kind across the parts of a title line",
+         Export({"$0", "10", "$5", "Приказ", "$18", start, std::string(124, 'x') + " ПРИКАЗ " + xs, end}), 0},
+        {"long markers", Export({"$0", "11", "$5", "Приказ", "$18", start + xs, "О", end + xs, "ПРИКАЗ"}), 1},
+        {"a long tag line opens its field", Export({"$0", "12", "$5 " + xs, "Приказ", "$18 " + xs, start, "О", end}),
+         1},
+        {"a long line beginning with $$ is no separator",
+         Export({"$0", "13", "$5", "Приказ", "$18", start, "О", end, "$$" + xs}), 1},
+        {"kinds after a long title",
+         Export({"$0", "14", "$18", start, xs + " УКАЗ " + xs, end, "$5", "Указ"}) + "$$\r\n" +
+             Export({"$0", "15", "$18", start, xs + " УКАЗ " + xs, end, "$5", "Приказ"}),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reference ref = Judge(c.input, dict);
+        std::size_t faults = 0;
+        for (const auto& f : ref.faults) faults += f.has_value();
+        EXPECT_EQ(faults, c.faults);
+        for (const std::size_t part : {std::size_t{128}, std::size_t{129}, std::size_t{200}}) {
+            ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full, 64, 37, part);
+            ExpectSameAsReference(c.input, ref, dict, RecordDetail::Summary, 64, SIZE_MAX, part);
+        }
+    }
+}
+
+// A record's bytes handed in pieces of every size, so that a line end, a CR
+// or Ctrl+Z falls on each edge, read as when they come whole.
+TEST(RecordParser, PiecesOfEverySizeReadAsTheWholeBytes) {
+    std::string withCrs(300, 'y');
+    for (std::size_t at : {0u, 126u, 127u, 128u, 129u, 200u, 299u}) withCrs[at] = '\r';
+    const std::string start = Cp866(kTitleStartUtf8), end = Cp866(kTitleEnd);
+    const std::string head = "$0\r\n12\r\n$5\r\n" + Cp866("Приказ") + "\r\n$9\r\n" + withCrs + "\r\n$18\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"CR LF and LF", head + start + "\r\n" + withCrs + "\n" + end + "\r\n" + withCrs + "\r\r\n"},
+        {"a last line that ends in CR", head + withCrs + "\r"},
+        {"a last short line that ends in CR", head + "ab\r"},
+        {"CR CR LF after a long line", head + withCrs + "\r\r\n" + withCrs},
+        {"Ctrl+Z inside a long line", head + withCrs.substr(0, 150) + "\x1A" + withCrs + "\r\n"},
+        {"Ctrl+Z after a CR", head + withCrs + "\r\x1A\n"},
+        {"a long tag line", "$5 " + withCrs + "\r\n" + Cp866("Указ") + "\r\n$18 " + withCrs + "\r\nx"},
+        {"empty lines", head + "\r\n\n\r\n" + std::string(130, ' ') + "\r\n\n"},
+        {"a long last kind without a line end", "$0\r\n5\r\n$5\r\n" + std::string(200, 'k')},
+        {"a long last number without a line end", "$5\r\nk\r\n$0\r\n" + std::string(200, ' ') + "42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DocRecord whole = RecordScanner::Parse(c.bytes);
+        for (std::size_t piece = 1; piece <= c.bytes.size(); ++piece) {
+            RecordParser parser;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                parser.Feed(std::string_view(c.bytes).substr(at, piece));
+            const DocRecord got = parser.Finish();
+            ASSERT_EQ(got, whole) << "pieces of " << piece << "\nwhole:\n"
+                                  << ShowRecord(whole) << "in pieces:\n"
+                                  << ShowRecord(got);
+        }
+    }
+}
+
 TEST(ScanEngineDifferential, FieldsAfterTheTitleBlock) {
     // A record that is clean once its title block closes is not read further;
     // in these, fields that come after the title block still count.
@@ -692,6 +865,45 @@ TEST(ScanEngineBadInput, HundredMegabyteTitleLine) {
     Recorder rec;
     EXPECT_EQ(Scan(input, dict, rec, RecordDetail::Summary), ScanResult::Completed);
     EXPECT_EQ(rec.events, (Events{"fault 5", "closed 1 at " + std::to_string(input.size()), "end"}));
+}
+
+// A title line past what the scanner keeps in memory goes to a scratch file
+// and is searched there in pieces: a kind is found wherever it stands, where
+// two pieces meet too, and kinds that come after the title still count.
+TEST(ScanEngineBadInput, TitleLinePastWhatMemoryKeeps) {
+    const auto dict = MakeDict({"ПРИКАЗ", "УКАЗ"});
+    const std::size_t size = 20u << 20;
+    // The title as searched is " LINE \n": a byte of the line at `at` stands
+    // at at + 1, so this kind straddles the first pieces' edge.
+    const std::size_t edge = SpillText::kPieceBytes - 5;
+    const auto title = [&](std::size_t at, const char* utf8) {
+        std::string line(size, 'x');
+        const std::string kind = Cp866(utf8);
+        line.replace(at, kind.size(), kind);
+        return line;
+    };
+    const std::string head = Export({"$0", "5", "$5", "Приказ", "$18", kTitleStartUtf8});
+    const std::string tail = "\r\n" + Export({kTitleEnd});
+    struct Case {
+        const char* name;
+        std::string input;
+        std::size_t faults;
+    };
+    const Case cases[] = {
+        {"no kind named", head + title(0, " ПРИК ") + tail, 1},
+        {"named where two pieces meet", head + title(edge, " ПРИКАЗ ") + tail, 0},
+        {"named at the end", head + title(size - 8, " ПРИКАЗ ") + tail, 0},
+        {"a kind that comes after the title is named in it",
+         head + title(size / 2, " УКАЗ ") + tail + Export({"$5", "Указ"}), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const RecordDetail detail : {RecordDetail::Summary, RecordDetail::Full}) {
+            Recorder rec;
+            EXPECT_EQ(Scan(c.input, dict, rec, detail), ScanResult::Completed);
+            EXPECT_EQ(rec.faults.size(), c.faults);
+        }
+    }
 }
 
 TEST(ScanEngineBadInput, RandomBytes) {
