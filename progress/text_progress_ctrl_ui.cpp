@@ -76,6 +76,7 @@ bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
     // The text keeps its proportion to the bar on a screen of more than 96
     // DPI, where Windows leaves the scaling to the program.
     m_font = MakeTextFont(FromDIP(kTextHeight));
+    m_textExtents.clear();
     // With its own font and colours, a paint context for the control need not
     // ask the theme for them at every paint. Neither shows: every pixel is
     // painted with the colours above.
@@ -135,6 +136,7 @@ void CTextProgressCtrl::OnSize(wxSizeEvent& event) {
 void CTextProgressCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
     event.Skip();
     m_font = MakeTextFont(FromDIP(kTextHeight));
+    m_textExtents.clear();
     SetFont(m_font);
     InvalidateBestSize();
     Refresh();
@@ -172,9 +174,14 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     const bool oneLine = text.find(wxT('\n')) == wxString::npos;
     wxPoint at;
     if (oneLine) {
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(text, &w, &h);
-        at = wxPoint((r.GetLeft() + r.GetRight() + 1 - w) / 2, (r.GetTop() + r.GetBottom() + 1 - h) / 2);
+        auto known = m_textExtents.find(text);
+        if (known == m_textExtents.end()) {
+            wxCoord w = 0, h = 0;
+            dc.GetTextExtent(text, &w, &h);
+            known = m_textExtents.emplace(text, wxSize(w, h)).first;
+        }
+        const wxSize extent = known->second;
+        at = wxPoint((r.GetLeft() + r.GetRight() + 1 - extent.x) / 2, (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2);
     }
     // The same text twice, each time clipped to one part, so that a character
     // on the edge is split between the two colours.

@@ -9,6 +9,8 @@
 #undef GetWindowText
 #endif
 
+#include <map>
+
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/control.h>
@@ -85,6 +87,10 @@ private:
     wxFont m_font;
     wxBrush m_brBar;
     wxBrush m_brBack;
+    // The size of each text painted so far in m_font; measuring a text costs
+    // the text layout as much as drawing it, and a scan paints the same
+    // hundred percentages over and over.
+    std::map<wxString, wxSize> m_textExtents;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CTextProgressCtrl);
