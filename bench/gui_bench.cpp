@@ -274,8 +274,9 @@ class BenchApp : public tovlin::harness::EventLoopApp {
                 ResetPeakMemory();
                 const double cpu = CpuSeconds(RUSAGE_SELF);
                 const auto start = Clock::now();
-                wxTEST_DIALOG(frame->GetDocument()->OnFileOpen(), wxExpectModal<wxFileDialog>(path),
-                              ExpectAnyMessageBox());
+                // The scan as the program started on the export runs it: the
+                // file dialog of File > Open is the user's time, not the scan's.
+                wxTEST_DIALOG(frame->GetDocument()->ScanFile(path), ExpectAnyMessageBox());
                 gui.push_back(Seconds(Clock::now() - start));
                 guiCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpu);
                 meter.End();

@@ -9,6 +9,7 @@
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
+#include "platform/gtk_function_ui.h"
 #include "progress/mem_dc_ui.h"
 
 namespace {
@@ -43,6 +44,8 @@ wxBEGIN_EVENT_TABLE(CTextProgressCtrl, wxControl)
     EVT_DPI_CHANGED(CTextProgressCtrl::OnDPIChanged)
 wxEND_EVENT_TABLE()
 
+std::map<std::pair<wxString, wxString>, wxSize> CTextProgressCtrl::s_textExtents;
+
 CTextProgressCtrl::CTextProgressCtrl() { Init(); }
 
 CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -76,7 +79,7 @@ bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
     // The text keeps its proportion to the bar on a screen of more than 96
     // DPI, where Windows leaves the scaling to the program.
     m_font = MakeTextFont(FromDIP(kTextHeight));
-    m_textExtents.clear();
+    m_fontKey = m_font.GetNativeFontInfoDesc();
     // With its own font and colours, a paint context for the control need not
     // ask the theme for them at every paint. Neither shows: every pixel is
     // painted with the colours above.
@@ -98,9 +101,31 @@ int CTextProgressCtrl::SetPos(int nPos) {
     if (w != m_cxBar) {
         m_cxBar = w;
         Refresh();
-        Update();
+        PaintNow();
     }
     return old;
+}
+
+void CTextProgressCtrl::PaintNow() {
+#ifdef __WXGTK__
+    // Update() would paint too, but under GTK it first waits for the X server
+    // to finish all it was sent before: a round trip for every pixel the bar
+    // grows, which cost a scan more than a third of its reading. The paint
+    // needs no such wait; the server takes one client's requests in order.
+    using ProcessUpdates = void (*)(GdkWindow*, int);
+    using DisplayOf = void* (*)(GdkWindow*);
+    using Flush = void (*)(void*);
+    static const auto processUpdates = tovlin::GtkFunction<ProcessUpdates>("gdk_window_process_updates");
+    static const auto displayOf = tovlin::GtkFunction<DisplayOf>("gdk_window_get_display");
+    static const auto flush = tovlin::GtkFunction<Flush>("gdk_display_flush");
+    GdkWindow* window = GTKGetDrawingWindow();
+    if (processUpdates && displayOf && flush && window && IsShownOnScreen()) {
+        processUpdates(window, 1);
+        flush(displayOf(window));
+        return;
+    }
+#endif
+    Update();
 }
 
 void CTextProgressCtrl::SetLabel(const wxString& label) {
@@ -136,7 +161,7 @@ void CTextProgressCtrl::OnSize(wxSizeEvent& event) {
 void CTextProgressCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
     event.Skip();
     m_font = MakeTextFont(FromDIP(kTextHeight));
-    m_textExtents.clear();
+    m_fontKey = m_font.GetNativeFontInfoDesc();
     SetFont(m_font);
     InvalidateBestSize();
     Refresh();
@@ -174,11 +199,14 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     const bool oneLine = text.find(wxT('\n')) == wxString::npos;
     wxPoint at;
     if (oneLine) {
-        auto known = m_textExtents.find(text);
-        if (known == m_textExtents.end()) {
+        auto key = std::make_pair(m_fontKey, text);
+        auto known = s_textExtents.find(key);
+        if (known == s_textExtents.end()) {
+            // Labels are few; a program that sets many still keeps few sizes.
+            if (s_textExtents.size() >= 1000) s_textExtents.clear();
             wxCoord w = 0, h = 0;
             dc.GetTextExtent(text, &w, &h);
-            known = m_textExtents.emplace(text, wxSize(w, h)).first;
+            known = s_textExtents.emplace(std::move(key), wxSize(w, h)).first;
         }
         const wxSize extent = known->second;
         at = wxPoint((r.GetLeft() + r.GetRight() + 1 - extent.x) / 2, (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2);

@@ -71,6 +71,8 @@ private:
     // Moved to a screen of another resolution.
     void OnDPIChanged(wxDPIChangedEvent& event);
     double Fraction() const;
+    // Paints what is invalid before returning, as Update does.
+    void PaintNow();
 
     int m_nPos;
     int m_nUpper;
@@ -87,10 +89,12 @@ private:
     wxFont m_font;
     wxBrush m_brBar;
     wxBrush m_brBack;
-    // The size of each text painted so far in m_font; measuring a text costs
-    // the text layout as much as drawing it, and a scan paints the same
-    // hundred percentages over and over.
-    std::map<wxString, wxSize> m_textExtents;
+    // Tells m_font apart from other fonts, for the sizes of texts below.
+    wxString m_fontKey;
+    // The size of each text painted so far, by font: measuring a text costs
+    // the text layout as much as drawing it, and every scan paints the same
+    // hundred percentages again, each in a new bar.
+    static std::map<std::pair<wxString, wxString>, wxSize> s_textExtents;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CTextProgressCtrl);

@@ -71,6 +71,9 @@ TEST_F(ProgressDlgTest, OpensModelessOverTheMainWindow) {
     wxDialog* window = dlg.GetWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(WaitFor("the dialog to show", [&] { return window->IsShownOnScreen(); }));
+    // A window manager frames the window as it maps it; the first window of
+    // its kind in a run is then placed again.
+    EXPECT_TRUE(WaitUntilStill(*window));
 
     EXPECT_EQ(window->GetTitle(), m_title);
     EXPECT_EQ(window->GetParent(), m_frame);
