@@ -146,31 +146,8 @@ void RecordScanner::AddLine(std::string_view line) {
 }
 
 void RecordScanner::AddTextLine(std::string_view line) {
-    if (m_detail == RecordDetail::Full) {
-        m_textArena.append(line);
-        m_textArena += "\r\n";
-    }
-    switch (m_title) {
-        case Title::Before:
-            if (BeginsWithConverted(line, kTitleStartMarker)) m_title = Title::Inside;
-            break;
-        case Title::Inside:
-            if (BeginsWithConverted(line, kTitleEndMarker)) {
-                m_title = Title::After;
-                OnTitleClosed();
-                break;
-            }
-            {
-                char* out = m_titleText.Extend(line.size() + 3);
-                *out++ = ' ';
-                for (char c : line) *out++ = static_cast<char>(kOemUpper.t[static_cast<unsigned char>(c)]);
-                *out++ = ' ';
-                *out = '\n';
-                ++m_titleLines;
-            }
-            break;
-        case Title::After: break;
-    }
+    BeginTextLine(line);
+    EndTextLine();
 }
 
 void RecordScanner::OnTitleClosed() {
@@ -366,13 +343,16 @@ void RecordScanner::EndLongLine() {
                 m_nineArena += "\r\n";
             }
             break;
-        case LineUse::Text:
-            if (m_detail == RecordDetail::Full) m_textArena += "\r\n";
-            if (m_lineInTitle) {
-                m_titleText.Append(" \n");
-                ++m_titleLines;
-            }
-            break;
+        case LineUse::Text: EndTextLine(); break;
+    }
+}
+
+void RecordScanner::EndTextLine() {
+    if (m_bClean) return;
+    if (m_detail == RecordDetail::Full) m_textArena += "\r\n";
+    if (m_lineInTitle) {
+        m_titleText.Append(" \n");
+        ++m_titleLines;
     }
 }
 

@@ -147,8 +147,10 @@ private:
     void BeginLongLine(std::string_view part);
     void ContinueLongLine(std::string_view part);
     void EndLongLine();
-    // A text line's first part: decides what the title block makes of it.
+    // A text line's first part: decides what the title block makes of it;
+    // and its end.
     void BeginTextLine(std::string_view part);
+    void EndTextLine();
     // Appends " LINE" of a title line, upper-cased 1251, and then the rest
     // of it as it comes.
     void AppendTitle(std::string_view part);

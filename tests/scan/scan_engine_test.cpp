@@ -467,6 +467,12 @@ std::string ShowRecord(const DocRecord& r) {
            ShowRecord(r.tagNineLines) + "  text\n" + ShowRecord(r.textLines);
 }
 
+std::size_t FaultCount(const Reference& ref) {
+    std::size_t faults = 0;
+    for (const auto& f : ref.faults) faults += f.has_value();
+    return faults;
+}
+
 void ExpectSameAsReference(std::string_view input, const Reference& ref, const CStringDict& dict, RecordDetail detail,
                            std::size_t buffer = LineReader::kDefaultBuffer, std::size_t chunk = SIZE_MAX,
                            std::size_t partLimit = LineReader::kDefaultPartLimit) {
@@ -635,11 +641,10 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
     ExportGenerator gen(20240611u);
     const std::string input = gen.Export(4000);
     const Reference ref = Judge(input, dict);
-    int faults = 0;
-    for (const auto& f : ref.faults) faults += f.has_value();
+    const std::size_t faults = FaultCount(ref);
     // The generator must give both verdicts in good numbers to prove anything.
-    ASSERT_GT(faults, 200);
-    ASSERT_LT(faults, 3800);
+    ASSERT_GT(faults, 200u);
+    ASSERT_LT(faults, 3800u);
 
     ExpectSameAsReference(input, ref, dict, RecordDetail::Full);
     ExpectSameAsReference(input, ref, dict, RecordDetail::Summary);
@@ -698,9 +703,8 @@ TEST(ScanEngineDifferential, LinesInPartsMatchThePlainPath) {
     ExportGenerator gen(20261216u);
     const std::string input = LengthenSomeLines(gen.Export(3000), 7u);
     const Reference ref = Judge(input, dict);
-    int faults = 0;
-    for (const auto& f : ref.faults) faults += f.has_value();
-    ASSERT_GT(faults, 100);
+    const std::size_t faults = FaultCount(ref);
+    ASSERT_GT(faults, 100u);
     for (const RecordDetail detail : {RecordDetail::Full, RecordDetail::Summary}) {
         ExpectSameAsReference(input, ref, dict, detail, 64, 37, 128);
         ExpectSameAsReference(input, ref, dict, detail, 1000, SIZE_MAX, 131);
@@ -753,9 +757,7 @@ TEST(ScanEngineDifferential, LongLinesInEveryField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Reference ref = Judge(c.input, dict);
-        std::size_t faults = 0;
-        for (const auto& f : ref.faults) faults += f.has_value();
-        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(FaultCount(ref), c.faults);
         for (const std::size_t part : {std::size_t{128}, std::size_t{129}, std::size_t{200}}) {
             ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full, 64, 37, part);
             ExpectSameAsReference(c.input, ref, dict, RecordDetail::Summary, 64, SIZE_MAX, part);
@@ -830,9 +832,7 @@ TEST(ScanEngineDifferential, FieldsAfterTheTitleBlock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Reference ref = Judge(c.input, dict);
-        std::size_t faults = 0;
-        for (const auto& f : ref.faults) faults += f.has_value();
-        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(FaultCount(ref), c.faults);
         ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full);
         ExpectSameAsReference(c.input, ref, dict, RecordDetail::Full, 7, 5);
         ExpectSameAsReference(c.input, ref, dict, RecordDetail::Summary);
