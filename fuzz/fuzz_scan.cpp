@@ -30,12 +30,22 @@ tovlin::CStringDict MakeDict() {
 // window's error list keeps it (the blocks as read, written out in pieces,
 // read back, converted and split when opened). The list's scratch space is
 // memory here, with its bound between the write buffer and direct writes.
+// A fault's place in the export, read back whole and in pieces, must give
+// the record the scanner built too.
 struct Collect : tovlin::ScanObserver {
+    explicit Collect(std::string_view input) : input(input) {}
+    std::string_view input;
     std::vector<tovlin::DocRecord> faults;
     tovlin::ErrorList stored{tovlin::test::MemoryScratchFactory()};
     void OnFault(tovlin::RecordScanner& r) override {
         stored.Add(r.Number(), r.Kinds(), r.NineBlock(), r.TextBlock());
         faults.push_back(r.Record());
+        if (r.Detail() != tovlin::RecordDetail::Full) return;
+        const std::string_view bytes = input.substr(r.Begin(), r.End() - r.Begin());
+        if (!(tovlin::RecordScanner::Parse(bytes) == faults.back())) std::abort();
+        tovlin::RecordParser parser;
+        for (std::size_t at = 0; at < bytes.size(); at += 7) parser.Feed(bytes.substr(at, 7));
+        if (!(parser.Finish() == faults.back())) std::abort();
     }
 };
 
@@ -67,14 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (!lines.empty()) judge();
     }
-    // Tiny buffers put lines and markers across refills; which one an input
+    // Tiny buffers put lines and markers across refills, and the shortest
+    // parts of a line cut lines of more than 128 bytes; which ones an input
     // gets follows from its length, so mutations try them all.
     const std::size_t buffers[] = {5, 64, 4096};
+    const std::size_t parts[] = {128, 131, tovlin::LineReader::kDefaultPartLimit};
     for (auto detail : {tovlin::RecordDetail::Full, tovlin::RecordDetail::Summary}) {
         for (std::size_t buffer : {buffers[size % 3]}) {
             tovlin::MemorySource src(input, 13);
             tovlin::LineReader reader(src, buffer);
-            Collect got;
+            reader.SetPartLimit(parts[size / 3 % 3]);
+            Collect got(input);
             tovlin::RunScan(reader, dict, got, detail);
             if (got.faults.size() != expected.size() || got.stored.Stored() != expected.size()) std::abort();
             for (std::size_t i = 0; i < expected.size(); ++i) {
