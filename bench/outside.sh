@@ -11,6 +11,11 @@
 #   TOVLIN_CGROUP_MB=300   also scan the last export in a memory cgroup of this
 #                          size and check, under openbox, that the last row
 #                          opens and that Save writes what tovlin-check writes
+#   TOVLIN_ANSWERS="EXPORT..."
+#                          also scan each EXPORT (one with a huge line, say)
+#                          while asking the window every 5 ms whether it still
+#                          answers, as a window manager asks (_NET_WM_PING),
+#                          and print the longest wait for an answer
 #   TOVLIN_REVIEW=EXPORT   also, under openbox, scan EXPORT (a long list of
 #                          errors) and time from the key press to the detail
 #                          dialog on screen (viewable), and from Ctrl+S to
@@ -198,6 +203,26 @@ review_timing() {
   stop_program
 }
 
+# The longest time the window went without answering while it scanned each
+# export, from its first window to the closing message.
+answers_timing() {
+  local label=$1 file times
+  shift
+  for file in "$@"; do
+    "$work/bin/tovlin" "$file" >/dev/null 2>&1 &
+    pid=$!
+    until_window '^Tovlin - '
+    if times=$("$probe" none answers 'Tovlin - ' Tovlin); then
+      read -r longest at end <<<"$times"
+      printf '%-8s %-40s longest without answering %6.3f s, ending %6.3f s into the scan of %6.3f s, peak %4d MB\n' \
+        "$label" "$(basename "$file")" "$longest" "$at" "$end" "$(peak_mb "$pid")"
+    else
+      echo "$label $(basename "$file"): no closing message"
+    fi
+    stop_program
+  done
+}
+
 run_display() {
   local wm=$1
   if [ "$wm" = openbox ]; then
@@ -205,6 +230,8 @@ run_display() {
     sleep 1
   fi
   measure "$wm"
+  # shellcheck disable=SC2086  # a list of files
+  if [ -n "${TOVLIN_ANSWERS:-}" ]; then answers_timing "$wm" $TOVLIN_ANSWERS; fi
   if [ "$wm" = openbox ] && [ -n "${TOVLIN_CGROUP_MB:-}" ]; then cgroup_check "$TOVLIN_CGROUP_MB"; fi
   if [ "$wm" = openbox ] && [ -n "${TOVLIN_REVIEW:-}" ]; then review_timing "$(realpath "$TOVLIN_REVIEW")"; fi
 }

@@ -5,6 +5,14 @@
 //   x_probe KEY window PREFIX   until a viewable window's title starts so,
 //                               and until it shows text: prints both times
 //   x_probe KEY replaced FILE   until FILE is a new file (another inode)
+//   x_probe KEY answers PREFIX UNTIL
+//                               pings the window whose title starts with
+//                               PREFIX (_NET_WM_PING, as a window manager asks
+//                               whether a window still answers) every 5 ms
+//                               until a viewable window titled just UNTIL shows
+//                               text; prints the longest wait for an answer
+//                               and the seconds from the press to it
+// KEY "none" presses nothing.
 // KEY is a key name with modifiers in front ("Return", "ctrl+s"). Prints the
 // seconds from the press; exits 1 after 30 s without it.
 // Built by bench/outside.sh: c++ -O2 x_probe.cpp -lX11 -ldl
@@ -46,7 +54,8 @@ std::string NameOf(Display* display, Window window) {
 
 /// A viewable window under `window` (three levels: a window manager's frame,
 /// what it holds, the client) whose title starts with `prefix`, or 0.
-Window ViewableWithTitle(Display* display, Window window, const std::string& prefix, int depth = 0) {
+Window ViewableWithTitle(Display* display, Window window, const std::string& prefix, int depth = 0,
+                         bool whole = false) {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
@@ -54,10 +63,11 @@ Window ViewableWithTitle(Display* display, Window window, const std::string& pre
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        if (NameOf(display, children[i]).rfind(prefix, 0) == 0)
+        const std::string name = NameOf(display, children[i]);
+        if (whole ? name == prefix : name.rfind(prefix, 0) == 0)
             found = children[i];
         else if (depth < 2)
-            found = ViewableWithTitle(display, children[i], prefix, depth + 1);
+            found = ViewableWithTitle(display, children[i], prefix, depth + 1, whole);
     }
     if (children) XFree(children);
     return found;
@@ -89,12 +99,74 @@ ino_t InodeOf(const char* path) {
 
 }  // namespace
 
+// Pings `window` until a window titled `until` shows text; see the usage.
+int Answers(Display* display, Window window, const std::string& until, Clock::time_point pressed) {
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    long sent = 0;
+    Clock::time_point sentAt{};
+    bool waiting = false;
+    double longest = 0, longestEnd = 0;
+    unsigned looks = 0;
+    while (Clock::now() - pressed < std::chrono::seconds(120)) {
+        if (!waiting) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = static_cast<long>(ping);
+            event.xclient.data.l[1] = ++sent;
+            event.xclient.data.l[2] = static_cast<long>(window);
+            XSendEvent(display, window, False, NoEventMask, &event);
+            XFlush(display);
+            sentAt = Clock::now();
+            waiting = true;
+        }
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+                static_cast<Atom>(event.xclient.data.l[0]) == ping && event.xclient.data.l[1] == sent && waiting) {
+                waiting = false;
+                const double wait = std::chrono::duration<double>(Clock::now() - sentAt).count();
+                if (wait > longest) {
+                    longest = wait;
+                    longestEnd = std::chrono::duration<double>(Clock::now() - pressed).count();
+                }
+            }
+        }
+        if (++looks % 20 == 0) {
+            const Window shown = ViewableWithTitle(display, DefaultRootWindow(display), until, 0, true);
+            if (shown && ShowsText(display, shown)) {
+                const double end = std::chrono::duration<double>(Clock::now() - pressed).count();
+                // A ping still unanswered counts as far as it has waited.
+                if (waiting) {
+                    const double wait = std::chrono::duration<double>(Clock::now() - sentAt).count();
+                    if (wait > longest) longest = wait, longestEnd = end;
+                }
+                std::printf("%.4f %.4f %.4f\n", longest, longestEnd, end);
+                return 0;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(waiting ? 250 : 5000));
+    }
+    std::fprintf(stderr, "x_probe: nothing after 120 s\n");
+    return 1;
+}
+
 int main(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[2], "window") != 0 && std::strcmp(argv[2], "replaced") != 0)) {
-        std::fprintf(stderr, "usage: x_probe KEY window PREFIX | x_probe KEY replaced FILE\n");
+    const bool answers = argc == 5 && std::strcmp(argv[2], "answers") == 0;
+    if (!answers && (argc != 4 || (std::strcmp(argv[2], "window") != 0 && std::strcmp(argv[2], "replaced") != 0))) {
+        std::fprintf(stderr,
+                     "usage: x_probe KEY window PREFIX | x_probe KEY replaced FILE | x_probe KEY answers PREFIX "
+                     "UNTIL\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
+    // A window may go between finding it and looking at it.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
     const auto fakeKey = xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
     if (!display || !fakeKey) {
@@ -103,13 +175,21 @@ int main(int argc, char** argv) {
     }
     std::vector<unsigned> keys;  // modifiers first, the key last
     std::string combo = argv[1];
+    Window pinged = 0;
+    if (answers) {
+        pinged = ViewableWithTitle(display, DefaultRootWindow(display), argv[3]);
+        if (!pinged) {
+            std::fprintf(stderr, "x_probe: no window titled %s\n", argv[3]);
+            return 1;
+        }
+    }
     for (std::size_t plus; (plus = combo.find('+')) != std::string::npos; combo.erase(0, plus + 1)) {
         const std::string modifier = combo.substr(0, plus);
         keys.push_back(XKeysymToKeycode(display, modifier == "ctrl"    ? XK_Control_L
                                                  : modifier == "shift" ? XK_Shift_L
                                                                        : XK_Alt_L));
     }
-    keys.push_back(XKeysymToKeycode(display, XStringToKeysym(combo.c_str())));
+    if (combo != "none") keys.push_back(XKeysymToKeycode(display, XStringToKeysym(combo.c_str())));
     const bool window = std::strcmp(argv[2], "window") == 0;
     const std::string target = argv[3];
     const ino_t before = window ? 0 : InodeOf(target.c_str());
@@ -119,6 +199,7 @@ int main(int argc, char** argv) {
     for (unsigned key : keys) fakeKey(display, key, True, CurrentTime);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) fakeKey(display, *key, False, CurrentTime);
     XSync(display, False);
+    if (answers) return Answers(display, pinged, argv[4], pressed);
 
     unsigned idle = 0;
     Window shown = 0;

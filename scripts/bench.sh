@@ -109,10 +109,26 @@ if [ ! -s "$million_file" ]; then
       printf "$0\r\n%d\r\n$5\r\n\217\340\250\252\240\247\r\n$18\r\n%s\r\n\216 \217\216\220\237\204\212\205\r\n%s\r\n$$\r\n", i, title, end
   }' >"$million_file"
 fi
+# A faulty record with one line of TOVLIN_LINE_MB (default 1024) in its
+# title block, and one with it in its text.
+line_mb=${TOVLIN_LINE_MB:-1024}
+huge_line() {  # FILE TEXT-BEFORE TEXT-AFTER
+  [ -s "$1" ] && return 0
+  { printf '%b' "$2"; head -c $((line_mb << 20)) /dev/zero | tr '\0' x; printf '%b' "$3"; } >"$1"
+}
+# "Приказ" and the title markers in 866.
+kind='\217\340\250\252\240\247'
+start='\004\004\207\200\203'$(printf '%*s' 61 '' | tr ' ' -)
+end='\004\004!!!'$(printf '%*s' 61 '' | tr ' ' -)
+title_line=$data/line_${line_mb}mb_in_title.txt
+text_line=$data/line_${line_mb}mb_in_text.txt
+huge_line "$title_line" "\$0\r\n1\r\n\$5\r\n$kind\r\n\$18\r\n$start\r\n" "\r\n$end\r\n\$\$\r\n"
+huge_line "$text_line" "\$0\r\n1\r\n\$5\r\n$kind\r\n\$18\r\n$start\r\nA\r\n$end\r\n" "\r\n\$\$\r\n"
 ensure_packages "${SHOT_PACKAGES[@]}"
 echo
 echo "== the window's scan and review, from outside"
 TOVLIN_CGROUP_MB=${TOVLIN_CGROUP_MB:-300} TOVLIN_REVIEW=$million_file \
+  TOVLIN_ANSWERS="$title_line $text_line $export_file" \
   bash bench/outside.sh "$build" "$dict" "${TOVLIN_OUTSIDE_RUNS:-3}" "$export_file" "$faulty_file"
 
 # The dictionary: an import of a million distinct kinds (about 19 MB) through
