@@ -116,7 +116,12 @@ class BenchApp : public tovlin::harness::EventLoopApp {
         }
 
         // Type-ahead: a character that no entry begins with reads every row.
-        tovlin::CTypeAheadListCtrl& list = *dlg->m_listDict;
+        auto* found = dynamic_cast<tovlin::CTypeAheadListCtrl*>(dlg->FindWindow(CDictionaryDlg::IDC_LIST));
+        if (!found) {
+            std::fprintf(stderr, "the dialog has no type-ahead list\n");
+            return 2;
+        }
+        tovlin::CTypeAheadListCtrl& list = *found;
         std::vector<double> typeAhead;
         for (int r = 0; r < runs; ++r) {
             const auto start = Clock::now();

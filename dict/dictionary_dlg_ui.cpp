@@ -1,6 +1,7 @@
 #include "dict/dictionary_dlg_ui.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -66,6 +67,8 @@ CDictionaryDlg::CDictionaryDlg(CStringDict* pDict, const wxString& caption, cons
       m_listDict(new CTypeAheadListCtrl(kSearchColumn)) {
     CreateControls();
 }
+
+void CDictionaryDlg::SetImportReader(ImportReader reader) { m_readImport = std::move(reader); }
 
 void CDictionaryDlg::CreateControls() {
     // Children in tab order: the list, the new entry, then the buttons.

@@ -19,7 +19,7 @@ class CTypeAheadListCtrl;
 /// Lists the entries of a working dictionary with their numbers and lets the
 /// user type new ones in, delete the selected ones, clear the dictionary or
 /// import kinds from a text file. It changes only the dictionary it is given;
-/// its caller reads m_bModified once it has ended.
+/// its caller asks IsModified once it has ended.
 class CDictionaryDlg : public wxDialog {
 public:
     enum { IDD = 130 };
@@ -42,24 +42,31 @@ public:
     /// list painted once afterwards. No row is selected after it.
     void FillList();
 
+    /// Whether a command changed the working dictionary; the caller reads it
+    /// once the dialog has ended. It never goes back to false.
+    bool IsModified() const { return m_bModified; }
+
     /// Reads the import file at `path` (UTF-8) in `encoding`, telling
-    /// `progress` how far it has come; replaceable so that tests can make a
-    /// read fail or take long. Throws on any failure, ImportCancelled when
-    /// `progress` stopped it.
+    /// `progress` how far it has come. Throws on any failure, ImportCancelled
+    /// when `progress` stopped it.
     using ImportReader =
         std::function<ImportedLines(const std::string& path, ImportEncoding encoding, ImportProgress* progress)>;
+    /// Replaces the reading of the import file, so that tests can make a read
+    /// fail or take long; the dialog reads from disk otherwise.
+    void SetImportReader(ImportReader reader);
+
+private:
     ImportReader m_readImport;
 
     CStringDict* m_pDict;
     wxString m_strCaption;
     wxString m_strColumnTitle;
-    /// Set by every command that changes the working dictionary.
+    // Set by every command that changes the working dictionary.
     bool m_bModified = false;
     wxString m_strCount;
     CTypeAheadListCtrl* m_listDict;
     wxString m_strNewEntry;
 
-private:
     void CreateControls();
     /// Widens the number column when the last row number no longer fits.
     void FitColumns();

@@ -11,7 +11,7 @@ bool CStringDict::EditInDialog(const std::string& caption, const std::string& co
     // The dialog works on a copy, which lives only while the dialog runs.
     CStringDict working(*this);
     CDictionaryDlg dialog(&working, wxString::FromUTF8(caption), wxString::FromUTF8(columnTitle));
-    if (dialog.ShowModal() != wxID_OK || !dialog.m_bModified) return false;
+    if (dialog.ShowModal() != wxID_OK || !dialog.IsModified()) return false;
     *this = working;
     return true;
 }

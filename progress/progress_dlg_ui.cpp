@@ -70,11 +70,12 @@ public:
     /// Cuts the tie to the dialog object, which must not hear of this window again.
     void Detach() { m_owner = nullptr; }
 
-    wxStaticText* m_elapsed;
-    wxStaticText* m_remaining;
-    wxStaticText* m_documents;
-    wxAnimationCtrl* m_animate;
-    CTextProgressCtrl* m_progress;
+    /// Shows the times and the document count, each only when it changed.
+    void ShowTimes(const wxString& elapsed, const wxString& remaining, const wxString& documents);
+    /// Moves the bar to `percent` and repaints it at once.
+    void ShowPercent(int percent);
+    /// Plays the clip again from its first frame, if it loaded.
+    void RestartAnimation();
 
 private:
     void OnShow(wxShowEvent& event);
@@ -83,6 +84,11 @@ private:
     void OnClose(wxCloseEvent& event);
 
     CProgressDlg* m_owner;
+    wxStaticText* m_elapsed;
+    wxStaticText* m_remaining;
+    wxStaticText* m_documents;
+    wxAnimationCtrl* m_animate;
+    CTextProgressCtrl* m_progress;
 
     wxDECLARE_EVENT_TABLE();
 };
@@ -157,6 +163,19 @@ CProgressDlg::Window::~Window() {
     if (m_owner) m_owner->OnWindowGone();
 }
 
+void CProgressDlg::Window::ShowTimes(const wxString& elapsed, const wxString& remaining, const wxString& documents) {
+    SetText(m_elapsed, elapsed);
+    SetText(m_remaining, remaining);
+    SetText(m_documents, documents);
+}
+
+void CProgressDlg::Window::ShowPercent(int percent) { m_progress->SetPos(percent); }
+
+void CProgressDlg::Window::RestartAnimation() {
+    m_animate->Stop();
+    if (m_animate->GetAnimation().IsOk()) m_animate->Play();
+}
+
 void CProgressDlg::Window::OnShow(wxShowEvent& event) {
     event.Skip();
     if (m_owner) m_owner->OnShowWindow();
@@ -224,7 +243,7 @@ void CProgressDlg::OnWindowGone() {
 
 void CProgressDlg::SetPosition(std::uint64_t nPos) {
     m_nPosition = nPos;
-    if (m_pWnd) m_pWnd->m_progress->SetPos(tovlin::PercentOf(m_nPosition, m_nLength));
+    if (m_pWnd) m_pWnd->ShowPercent(tovlin::PercentOf(m_nPosition, m_nLength));
 }
 
 void CProgressDlg::OnTick() {
@@ -244,15 +263,12 @@ void CProgressDlg::OnShowWindow() {
     // the place asked for before is asked for again once it is shown.
     if (m_pWnd->IsShown()) m_pWnd->Move(m_ptPlace);
     // Every showing starts the clip again from its first frame.
-    m_pWnd->m_animate->Stop();
-    if (m_pWnd->m_animate->GetAnimation().IsOk()) m_pWnd->m_animate->Play();
+    m_pWnd->RestartAnimation();
 }
 
 void CProgressDlg::UpdateControls() {
     if (!m_pWnd) return;
-    SetText(m_pWnd->m_elapsed, m_strElapsed);
-    SetText(m_pWnd->m_remaining, m_strRemaining);
-    SetText(m_pWnd->m_documents, wxString::FromAscii(std::to_string(m_nDocuments).c_str()));
+    m_pWnd->ShowTimes(m_strElapsed, m_strRemaining, wxString::FromAscii(std::to_string(m_nDocuments).c_str()));
 }
 
 CProgressDlg::Clock CProgressDlg::SetClock(Clock clock) { return std::exchange(ClockSource(), std::move(clock)); }

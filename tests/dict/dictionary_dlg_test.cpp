@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,13 @@ private:
     int m_answer;
 };
 
+/// The dialog's list, found by its control id.
+CTypeAheadListCtrl& ListOf(const Dlg& dlg) {
+    auto* list = dynamic_cast<CTypeAheadListCtrl*>(dlg.FindWindow(Dlg::IDC_LIST));
+    if (!list) throw std::logic_error("the dialog has no type-ahead list");
+    return *list;
+}
+
 /// What the user sees of a dictionary dialog, and what they do with it.
 class DialogUser {
 public:
@@ -99,7 +107,7 @@ public:
 
     wxButton* Button(int id) const { return wxStaticCast(m_dlg.FindWindow(id), wxButton); }
     wxTextCtrl* Entry() const { return wxStaticCast(m_dlg.FindWindow(Dlg::IDC_NEW_ENTRY), wxTextCtrl); }
-    CTypeAheadListCtrl& List() const { return *m_dlg.m_listDict; }
+    CTypeAheadListCtrl& List() const { return ListOf(m_dlg); }
 
     /// The entry column, row by row, in UTF-8.
     std::vector<std::string> Rows() const {
@@ -225,7 +233,7 @@ TEST_F(DictionaryDialog, StartsWithTheDictionaryAndItsTexts) {
         EXPECT_EQ(user->Enabled(c.id), c.enabled) << c.label;
     }
     EXPECT_EQ(dlg->GetDefaultItem(), user->Button(Dlg::IDC_ADD));
-    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_FALSE(dlg->IsModified());
     EXPECT_TRUE(user->List().HasFocus() || user->List().GetRowArea()->HasFocus());
 
     // Tab order: the list, the new entry, then the buttons as listed.
@@ -269,12 +277,12 @@ TEST_F(DictionaryDialog, AddNormalisesSortsAndRefusesDuplicates) {
             EXPECT_EQ(messages.messages[0].icon, MsgIcon::Error);
             EXPECT_EQ(user->Entry()->GetValue().utf8_string(), c.typed) << "the typed text stays";
             EXPECT_TRUE(user->Enabled(Dlg::IDC_ADD));
-            EXPECT_FALSE(dlg->m_bModified);
+            EXPECT_FALSE(dlg->IsModified());
         } else {
             EXPECT_TRUE(messages.messages.empty());
             EXPECT_EQ(user->Entry()->GetValue(), wxString());
             EXPECT_FALSE(user->Enabled(Dlg::IDC_ADD));
-            EXPECT_TRUE(dlg->m_bModified);
+            EXPECT_TRUE(dlg->IsModified());
         }
         dlg->Destroy();
         dlg = nullptr;
@@ -315,22 +323,46 @@ TEST_F(DictionaryDialog, DeletesTheSelectedRowsAndRenumbers) {
     ExpectShows({"А", "В", "Д", "Е"});
     EXPECT_TRUE(user->Selected().empty());
     EXPECT_FALSE(user->Enabled(Dlg::IDC_DELETE));
-    EXPECT_TRUE(dlg->m_bModified);
+    EXPECT_TRUE(dlg->IsModified());
 }
 
 TEST_F(DictionaryDialog, DeleteWithNoRowSelectedChangesNothing) {
-    Open(DictOf({"А", "Б"}));
-    user->Select({0});
-    // An add refills the list, which leaves no row selected but Удалить as it was.
-    user->Type("В");
-    user->Press(Dlg::IDC_ADD);
-    dlg->m_bModified = false;
-    ASSERT_TRUE(user->Selected().empty());
-    ASSERT_TRUE(user->Enabled(Dlg::IDC_DELETE));
-    user->Press(Dlg::IDC_DELETE);
-    ExpectShows({"А", "Б", "В"});
-    EXPECT_FALSE(dlg->m_bModified);
-    EXPECT_FALSE(user->Enabled(Dlg::IDC_DELETE));
+    // A refill leaves no row selected but Удалить as it was.
+    struct Case {
+        const char* name;
+        std::function<void(DialogUser&, TempDir&)> refill;
+        std::vector<std::string> shown;
+        bool modified;  // by the refill
+    };
+    const Case cases[] = {
+        {"after an add",
+         [](DialogUser& user, TempDir&) {
+             user.Type("В");
+             user.Press(Dlg::IDC_ADD);
+         },
+         {"А", "Б", "В"},
+         true},
+        {"after an import of kinds already present",
+         [](DialogUser& user, TempDir& files) { user.Import(files.Write("kinds.txt", Cp866("а\r\nБ\r\n")), 0); },
+         {"А", "Б"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(DictOf({"А", "Б"}));
+        user->Select({0});
+        c.refill(*user, files);
+        ASSERT_EQ(dlg->IsModified(), c.modified);
+        ASSERT_TRUE(user->Selected().empty());
+        ASSERT_TRUE(user->Enabled(Dlg::IDC_DELETE));
+        user->Press(Dlg::IDC_DELETE);
+        ExpectShows(c.shown);
+        EXPECT_EQ(dlg->IsModified(), c.modified) << "the press itself is no change";
+        EXPECT_FALSE(user->Enabled(Dlg::IDC_DELETE));
+        dlg->Destroy();
+        dlg = nullptr;
+        Flush();
+    }
 }
 
 TEST_F(DictionaryDialog, ClearAsksFirst) {
@@ -351,7 +383,7 @@ TEST_F(DictionaryDialog, ClearAsksFirst) {
         Open(DictOf(c.start));
         wxTEST_DIALOG(user->Press(Dlg::IDC_CLEAR), ExpectClearQuestion(c.answer));
         ExpectShows(c.shown);
-        EXPECT_EQ(dlg->m_bModified, c.modified);
+        EXPECT_EQ(dlg->IsModified(), c.modified);
         dlg->Destroy();
         dlg = nullptr;
         Flush();
@@ -383,7 +415,7 @@ TEST_F(DictionaryDialog, ImportReadsTheEncodingOfTheChosenEntry) {
         expected.insert(expected.end(), c.added.begin(), c.added.end());
         EXPECT_EQ(dict.Entries(), expected);
         EXPECT_EQ(user->List().GetItemCount(), static_cast<long>(expected.size()));
-        EXPECT_TRUE(dlg->m_bModified);
+        EXPECT_TRUE(dlg->IsModified());
         EXPECT_TRUE(messages.messages.empty());
         dlg->Destroy();
         dlg = nullptr;
@@ -397,7 +429,7 @@ TEST_F(DictionaryDialog, ImportAppendsNewLinesInFileOrderAndSkipsTheRest) {
                  0);
     // After the existing entries, unsorted; the empty line once.
     ExpectShows({"УКАЗ", "АКТ", "РЕШЕНИЕ", "", "О ВНЕСЕНИИ"});
-    EXPECT_TRUE(dlg->m_bModified);
+    EXPECT_TRUE(dlg->IsModified());
     EXPECT_TRUE(messages.messages.empty());
 
     // An add sorts all of them.
@@ -411,7 +443,7 @@ TEST_F(DictionaryDialog, AnImportOfPresentLinesOnlyRefillsTheList) {
     user->Select({1});
     user->Import(files.Write("kinds.txt", Cp866("указ\r\nАкт")), 0);
     ExpectShows({"УКАЗ", "АКТ"});
-    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_FALSE(dlg->IsModified());
     EXPECT_TRUE(user->Selected().empty()) << "the list was refilled";
 }
 
@@ -421,15 +453,15 @@ TEST_F(DictionaryDialog, CancellingTheFileDialogChangesNothing) {
     user->Import("", 0);
     ExpectShows({"УКАЗ"});
     EXPECT_EQ(user->Selected(), std::vector<long>{0}) << "the list was not refilled";
-    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_FALSE(dlg->IsModified());
 }
 
 TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
     Open(DictOf({"УКАЗ"}));
-    dlg->m_readImport = [](const std::string&, ImportEncoding encoding, ImportProgress*) {
+    dlg->SetImportReader([](const std::string&, ImportEncoding encoding, ImportProgress*) {
         FailingSource source(Cp866("Приказ\r\nРешение\r\nАкт\r\n"), 5);
         return ReadImportLines(source, encoding);
-    };
+    });
     user->Select({0});
     user->Import(files.Write("kinds.txt", "ignored"), 0);
     ASSERT_EQ(messages.messages.size(), 1u);
@@ -437,7 +469,7 @@ TEST_F(DictionaryDialog, AFailureInTheMiddleOfTheFileAddsNothing) {
     EXPECT_EQ(messages.messages[0].icon, MsgIcon::Error);
     ExpectShows({"УКАЗ"});
     EXPECT_EQ(user->Selected(), std::vector<long>{0}) << "the list was not refilled";
-    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_FALSE(dlg->IsModified());
 }
 
 /// Kinds given a little at a time, each read taking a while, as from a slow
@@ -483,7 +515,7 @@ TEST_F(DictionaryDialog, ALongImportShowsItsProgressAndCanBeCancelled) {
     bool clicked = false;
     std::string caption, step, button;
     bool dialogTookInput = true;
-    dlg->m_readImport = [&](const std::string&, ImportEncoding encoding, ImportProgress* progress) {
+    dlg->SetImportReader([&](const std::string&, ImportEncoding encoding, ImportProgress* progress) {
         SlowSource source(kinds, [&] {
             ++reads;
             wxDialog* window = ImportProgressWindow(dlg);
@@ -502,7 +534,7 @@ TEST_F(DictionaryDialog, ALongImportShowsItsProgressAndCanBeCancelled) {
             clicked = true;
         });
         return ReadImportLines(source, encoding, 1024, kImportMemoryAnyFile, progress);
-    };
+    });
     user->Select({0});
     user->Import(files.Write("kinds.txt", "ignored"), 0);
     ASSERT_TRUE(clicked) << "no progress window came";
@@ -515,7 +547,7 @@ TEST_F(DictionaryDialog, ALongImportShowsItsProgressAndCanBeCancelled) {
     EXPECT_TRUE(messages.messages.empty());
     ExpectShows({"УКАЗ"});
     EXPECT_EQ(user->Selected(), std::vector<long>{0}) << "the list was refilled";
-    EXPECT_FALSE(dlg->m_bModified);
+    EXPECT_FALSE(dlg->IsModified());
     EXPECT_EQ(ImportProgressWindow(dlg), nullptr);
     EXPECT_TRUE(dlg->IsEnabled());
 }
@@ -546,7 +578,7 @@ TEST_F(DictionaryDialog, FilesThatCannotBeReadGiveOneMessage) {
         ASSERT_EQ(messages.messages.size(), 1u);
         EXPECT_EQ(messages.messages[0].text, "Ошибка чтения файла!");
         ExpectShows({"УКАЗ"});
-        EXPECT_FALSE(dlg->m_bModified);
+        EXPECT_FALSE(dlg->IsModified());
     }
 }
 
@@ -575,7 +607,7 @@ TEST_F(DictionaryDialog, OddFilesImportByTheRules) {
         expected.insert(expected.end(), c.entries.begin(), c.entries.end());
         EXPECT_EQ(dict.Entries(), expected);
         EXPECT_EQ(user->Count(), std::to_string(expected.size()));
-        EXPECT_EQ(dlg->m_bModified, c.modified);
+        EXPECT_EQ(dlg->IsModified(), c.modified);
         EXPECT_TRUE(messages.messages.empty());
         // Every row shows its entry, control characters as their pictures.
         for (std::size_t i = 0; i < expected.size(); ++i)
@@ -770,7 +802,7 @@ TEST_F(DictionaryCommand, CancelDiscardsEveryChangeImportsIncluded) {
             user.Select({0});
             user.Press(Dlg::IDC_DELETE);
             EXPECT_EQ(user.Rows(), (std::vector<std::string>{"ПРИКАЗ", "РЕШЕНИЕ", "УКАЗ"}));
-            EXPECT_TRUE(dlg.m_bModified);
+            EXPECT_TRUE(dlg.IsModified());
             c.close(dlg);
             EXPECT_TRUE(WaitFor("the dialog to close", [&] { return !dlg.IsShown(); }));
             return wxID_CANCEL;
@@ -803,7 +835,7 @@ TEST_F(DictionaryCommand, TheTitleTipWorksWhileTheDialogIsModal) {
         dlg.Raise();
         EXPECT_TRUE(
             WaitFor("the dialog to show and take focus", [&] { return dlg.IsShownOnScreen() && dlg.IsActive(); }));
-        CTypeAheadListCtrl& list = *dlg.m_listDict;
+        CTypeAheadListCtrl& list = ListOf(dlg);
         wxRect cell;
         list.GetSubItemRect(1, 1, cell);
         const wxPoint at = list.ClientToScreen(wxPoint(cell.x + 20, cell.y + cell.height / 2));
