@@ -10,6 +10,7 @@
 #include "app/command_ids.h"
 #include "app/help_book.h"
 #include "app/main_frame.h"
+#include "platform/gtk_function_ui.h"
 #include "platform/message_dialog_ui.h"
 #include "review/doc_text_ctrl_ui.h"
 #include "review/tovlin_view_ui.h"
@@ -83,12 +84,43 @@ bool CTovlinApp::OnInit() {
     // fast as the later ones.
     frame->CallAfter([frame] { CDocTextCtrl::PrepareFont(*frame); });
     if (!m_strExportPath.empty()) {
-        const wxString path = m_strExportPath;
-        frame->CallAfter([path] {
-            if (CMainFrame* main = GetMainFrame(); main && main->GetDocument()) main->GetDocument()->ScanFile(path);
-        });
+        m_startTimer.Bind(wxEVT_TIMER, &CTovlinApp::OnStartTimer, this);
+        m_startAsked = wxGetLocalTimeMillis();
+        m_startTimer.Start(kStartPollMs);
     }
     return true;
+}
+
+namespace {
+
+// Whether the window system shows `window` now; under a window manager, once
+// the manager has framed and mapped it. A dialog that comes before that may
+// be put under the window it belongs to.
+bool IsOnScreen(wxWindow& window) {
+#ifdef __WXGTK__
+    using IsViewable = int (*)(GdkWindow*);
+    static const auto isViewable = GtkFunction<IsViewable>("gdk_window_is_viewable");
+    if (GdkWindow* drawn = window.GTKGetDrawingWindow(); isViewable && drawn) return isViewable(drawn) != 0;
+#endif
+    return window.IsShownOnScreen();
+}
+
+}  // namespace
+
+void CTovlinApp::OnStartTimer(wxTimerEvent&) {
+    // The export on the command line is scanned once the main window is on
+    // the screen: a small one is done at once, and its closing message must
+    // not go under a main window that the window manager maps after it. A
+    // window that never shows (started minimized, say) waits a while only.
+    CMainFrame* main = GetMainFrame();
+    if (main && !IsOnScreen(*main) && wxGetLocalTimeMillis() - m_startAsked < kMaxStartWaitMs) return;
+    m_startTimer.Stop();
+    const wxString path = m_strExportPath;
+    m_strExportPath.clear();
+    if (main)
+        main->CallAfter([path] {
+            if (CMainFrame* frame = GetMainFrame(); frame && frame->GetDocument()) frame->GetDocument()->ScanFile(path);
+        });
 }
 
 void CTovlinApp::OnInitCmdLine(wxCmdLineParser& parser) {

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include <wx/app.h>
+#include <wx/longlong.h>
+#include <wx/timer.h>
 
 #include "platform/message_box.h"
 
@@ -55,8 +57,16 @@ public:
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
 private:
+    void OnStartTimer(wxTimerEvent& event);
+
     CAppCommands m_commands;
     wxString m_strExportPath;
+    // Waits for the main window to be on the screen before the export on the
+    // command line is scanned.
+    wxTimer m_startTimer;
+    wxLongLong m_startAsked;
+    static constexpr int kStartPollMs = 10;
+    static constexpr int kMaxStartWaitMs = 2000;
     MessageSink m_previousSink;
 };
 

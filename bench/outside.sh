@@ -61,17 +61,24 @@ until_window() {
   done
 }
 
+# wait_shown TITLE: waits until a window whose title starts with TITLE (is
+# TITLE, when it ends in "$") is on screen with its text drawn. One process
+# looks, every few milliseconds; a process per look (xdotool) would take the
+# processor from the program it times.
+wait_shown() { "$probe" none window "$1" >/dev/null; }
+
 # Starts the program (arguments as given) and waits for what the user waits
-# for; leaves the seconds it took in $elapsed and the program's pid in $pid.
+# for, a window titled TITLE; leaves the seconds it took in $elapsed and the
+# program's pid in $pid.
 start_until() {
-  local regex=$1
+  local title=$1
   shift
   local s
   s=$(now)
   "$work/bin/tovlin" "$@" >/dev/null 2>&1 &
   pid=$!
-  [ $# -eq 0 ] || until_window '^Tovlin - '
-  until_window "$regex"
+  [ $# -eq 0 ] || wait_shown 'Tovlin - '
+  wait_shown "$title"
   elapsed=$(echo "$(now) - $s" | bc)
 }
 
@@ -86,7 +93,7 @@ measure() {
   local label=$1
   local startup=() window=() check=() peak=0 p
   for ((i = 0; i < runs; i++)); do
-    start_until '^Tovlin$'
+    start_until 'Tovlin$'
     startup+=("$elapsed")
     stop_program
   done
@@ -95,7 +102,7 @@ measure() {
   for file in "${exports[@]}"; do
     window=() check=() peak=0
     for ((i = 0; i < runs; i++)); do
-      start_until '^Tovlin$' "$file"
+      start_until 'Tovlin$' "$file"
       window+=("$(echo "$elapsed - $up" | bc)")
       p=$(peak_mb "$pid")
       [ "$p" -gt "$peak" ] && peak=$p
@@ -178,7 +185,7 @@ cgroup_check() {
 # (Ctrl+End, Enter) three times, then Save (Ctrl+S) three times.
 review_timing() {
   local file=$1 report=$work/review-report.txt
-  start_until '^Tovlin$' "$file"
+  start_until 'Tovlin$' "$file"
   local scan=$elapsed
   xdotool key --clearmodifiers Return
   sleep 1
@@ -211,7 +218,7 @@ answers_timing() {
   for file in "$@"; do
     "$work/bin/tovlin" "$file" >/dev/null 2>&1 &
     pid=$!
-    until_window '^Tovlin - '
+    wait_shown 'Tovlin - '
     if times=$("$probe" none answers 'Tovlin - ' Tovlin); then
       read -r longest at end <<<"$times"
       printf '%-8s %-40s longest without answering %6.3f s, ending %6.3f s into the scan of %6.3f s, peak %4d MB\n' \

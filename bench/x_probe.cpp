@@ -2,8 +2,9 @@
 // the key goes in through the X server's test extension, as a keyboard's
 // would, and the probe watches the screen or the file system without starting
 // a process per look.
-//   x_probe KEY window PREFIX   until a viewable window's title starts so,
-//                               and until it shows text: prints both times
+//   x_probe KEY window PREFIX   until a viewable window's title starts so
+//                               (is so, when PREFIX ends in "$"), and until
+//                               it shows text: prints both times
 //   x_probe KEY replaced FILE   until FILE is a new file (another inode)
 //   x_probe KEY answers PREFIX UNTIL
 //                               pings the window whose title starts with
@@ -14,7 +15,7 @@
 //                               and the seconds from the press to it
 // KEY "none" presses nothing.
 // KEY is a key name with modifiers in front ("Return", "ctrl+s"). Prints the
-// seconds from the press; exits 1 after 30 s without it.
+// seconds from the press; exits 1 after 600 s without it.
 // Built by bench/outside.sh: c++ -O2 x_probe.cpp -lX11 -ldl
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -191,7 +192,10 @@ int main(int argc, char** argv) {
     }
     if (combo != "none") keys.push_back(XKeysymToKeycode(display, XStringToKeysym(combo.c_str())));
     const bool window = std::strcmp(argv[2], "window") == 0;
-    const std::string target = argv[3];
+    // A title that ends in "$" is matched whole.
+    std::string target = argv[3];
+    const bool whole = window && target.size() > 1 && target.back() == '$';
+    if (whole) target.pop_back();
     const ino_t before = window ? 0 : InodeOf(target.c_str());
     if (window) XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
 
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
     unsigned idle = 0;
     Window shown = 0;
     Clock::duration viewable{};
-    while (Clock::now() - pressed < std::chrono::seconds(30)) {
+    while (Clock::now() - pressed < std::chrono::seconds(600)) {
         if (window) {
             // Looked for when something was mapped on the root, else every
             // few milliseconds: each look costs the X server some work.
@@ -215,7 +219,7 @@ int main(int argc, char** argv) {
                 mapped = mapped || event.type == MapNotify;
             }
             if (!shown && (mapped || ++idle % 8 == 0)) {
-                shown = ViewableWithTitle(display, DefaultRootWindow(display), target);
+                shown = ViewableWithTitle(display, DefaultRootWindow(display), target, 0, whole);
                 if (shown) viewable = Clock::now() - pressed;
             }
             if (shown && ShowsText(display, shown)) {
@@ -232,6 +236,6 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
-    std::fprintf(stderr, "x_probe: nothing after 30 s\n");
+    std::fprintf(stderr, "x_probe: nothing after 600 s\n");
     return 1;
 }

@@ -64,8 +64,9 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libwx
 # What the fuzzing needs besides: clang, its libFuzzer and its sanitizers.
 FUZZ_PACKAGES=(clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 # What the window tests need besides; one of them runs under the Russian
-# locale (ensure_locale ru_RU.UTF-8).
-GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales)
+# locale (ensure_locale ru_RU.UTF-8), one under a window manager (openbox,
+# looked at with xdotool and xprop).
+GUI_TEST_PACKAGES=(xvfb xauth xfonts-base fonts-dejavu-core locales openbox xdotool x11-utils)
 # What scripts/screenshots.sh needs to drive the program and take its pictures.
 SHOT_PACKAGES=(xdotool imagemagick openbox x11-utils)
 # What building and checking the Debian package needs.

@@ -50,3 +50,12 @@ add_test(NAME app_command_line
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_LIST_DIR}/command_line_test.sh
     $<TARGET_FILE:tovlin>)
 set_tests_properties(app_command_line PROPERTIES RUN_SERIAL TRUE TIMEOUT 60)
+
+# The same under a window manager: the closing message of a scan that is over
+# at once stands above the main window.
+if(NOT WIN32)
+  add_test(NAME app_window_manager
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_LIST_DIR}/window_manager_test.sh
+      $<TARGET_FILE:tovlin>)
+  set_tests_properties(app_window_manager PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+endif()

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The window program under a window manager (openbox), started on an export so
+# small that the scan is over at once: its closing message must stand above
+# the main window, where the user sees it, not under it, where the main
+# window would only seem to hang. A race with the manager's mapping of the
+# main window, so tried several times.
+#   window_manager_test.sh PROGRAM   (under a display of its own)
+set -euo pipefail
+program=$1
+dir=$(mktemp -d)
+pid= wm=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+export HOME=$dir XDG_CONFIG_HOME=$dir/.config
+printf '$$\r\n' >"$dir/small.txt"
+openbox >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+for run in 1 2 3 4 5 6; do
+  "$program" "$dir/small.txt" >/dev/null 2>&1 &
+  pid=$!
+  box=
+  for _ in $(seq 200); do
+    box=$(xdotool search --onlyvisible --name '^Tovlin$' 2>/dev/null | head -n1) && [ -n "$box" ] && break
+    sleep 0.05
+  done
+  main=$(xdotool search --onlyvisible --name '^Tovlin - ' | head -n1)
+  if [ -z "$box" ] || [ -z "$main" ]; then
+    echo "FAIL (run $run): no closing message or no main window" >&2
+    exit 1
+  fi
+  # Give the manager time to raise whatever it raises.
+  sleep 0.5
+  # Bottom first: the message must come after the main window.
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  order=""
+  for w in $stacking; do
+    [ $((w)) -eq "$main" ] && order="${order}m"
+    [ $((w)) -eq "$box" ] && order="${order}b"
+  done
+  if [ "$order" != "mb" ]; then
+    echo "FAIL (run $run): the closing message stands under the main window (stacking $stacking)" >&2
+    exit 1
+  fi
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+  pid=
+done
+echo "ok: the closing message stood above the main window in every run"
