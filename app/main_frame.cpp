@@ -75,6 +75,7 @@ CMainFrame* GetMainFrame() { return g_mainFrame; }
 
 wxBEGIN_EVENT_TABLE(CMainFrame, wxFrame)
     EVT_CLOSE(CMainFrame::OnClose)
+    EVT_ACTIVATE(CMainFrame::OnActivate)
     EVT_MENU(ID_APP_EXIT, CMainFrame::OnAppExit)
     EVT_MENU(ID_VIEW_TOOLBAR, CMainFrame::OnViewToolBar)
     EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewToolBar)
@@ -231,6 +232,25 @@ void CMainFrame::OpenFileLater(const wxString& path) {
 
 void CMainFrame::EndContextHelp() {
     if (m_pContextHelp) m_pContextHelp->EndContextHelp();
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (!event.GetActive()) return;
+    // While a modal dialog of this window is open, the window cannot be used:
+    // activated, it brings the dialog to the front, as a disabled owner does
+    // on Windows. Under a window manager that maps and raises this window
+    // late, a closing message shown at once would otherwise stay under it.
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal() && dialog->IsShown() && dialog->GetParent() == this) {
+            CallAfter([dialog] {
+                for (wxWindow* still : wxTopLevelWindows)
+                    if (still == dialog && dialog->IsModal()) dialog->Raise();
+            });
+            break;
+        }
+    }
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -73,6 +73,7 @@ private:
     bool IsCommandDisabled(int id);
 
     void OnClose(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
     void OnAppExit(wxCommandEvent& event);
     void OnViewToolBar(wxCommandEvent& event);
     void OnUpdateViewToolBar(wxUpdateUIEvent& event);

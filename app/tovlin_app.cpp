@@ -98,9 +98,15 @@ namespace {
 // be put under the window it belongs to.
 bool IsOnScreen(wxWindow& window) {
 #ifdef __WXGTK__
-    using IsViewable = int (*)(GdkWindow*);
-    static const auto isViewable = GtkFunction<IsViewable>("gdk_window_is_viewable");
-    if (GdkWindow* drawn = window.GTKGetDrawingWindow(); isViewable && drawn) return isViewable(drawn) != 0;
+    // GDK calls a top-level window withdrawn until the X server tells it the
+    // window is mapped, which under a window manager the manager does.
+    using ToplevelOf = GdkWindow* (*)(GdkWindow*);
+    using StateOf = unsigned (*)(GdkWindow*);
+    constexpr unsigned kWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
+    static const auto toplevelOf = GtkFunction<ToplevelOf>("gdk_window_get_toplevel");
+    static const auto stateOf = GtkFunction<StateOf>("gdk_window_get_state");
+    if (GdkWindow* drawn = window.GTKGetDrawingWindow(); toplevelOf && stateOf && drawn)
+        return window.IsShownOnScreen() && (stateOf(toplevelOf(drawn)) & kWithdrawn) == 0;
 #endif
     return window.IsShownOnScreen();
 }

@@ -21,7 +21,7 @@ openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
-for run in 1 2 3 4 5 6; do
+for run in $(seq 10); do
   "$program" "$dir/small.txt" >/dev/null 2>&1 &
   pid=$!
   box=
@@ -50,5 +50,8 @@ for run in 1 2 3 4 5 6; do
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
+  # The next run starts once the manager is done with this one's windows.
+  for _ in $(seq 100); do xdotool search --onlyvisible --name '^Tovlin' >/dev/null 2>&1 || break; sleep 0.05; done
+  sleep 0.3
 done
 echo "ok: the closing message stood above the main window in every run"
