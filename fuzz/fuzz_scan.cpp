@@ -75,6 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tovlin::MemorySource src(input, 13);
             tovlin::LineReader reader(src, buffer);
             Collect got;
+            // Read back in pieces of a few bytes, which cut lines and their
+            // CR LF anywhere.
+            got.stored.SetReadPieceSize(1 + size % 7);
             tovlin::RunScan(reader, dict, got, detail);
             if (got.faults.size() != expected.size() || got.stored.Stored() != expected.size()) std::abort();
             for (std::size_t i = 0; i < expected.size(); ++i) {
