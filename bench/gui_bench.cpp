@@ -38,6 +38,7 @@
 #include "harness/event_loop_app_ui.h"
 #include "harness/oem_text.h"
 #include "platform/codepage.h"
+#include "review/doc_text_ctrl_ui.h"
 #include "review/show_error_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"

@@ -65,10 +65,15 @@ BlockHead ParseHead(const char* data, std::size_t available) {
 }
 
 // Splits a run of lines handed over in pieces exactly as ForEachLine splits
-// it whole, although a line or its CR LF may be cut between two pieces.
+// it whole, although a line or its CR LF may be cut between two pieces. A
+// line that goes on from piece to piece grows as a string grows while it is
+// shorter than `longLine`; a longer one is measured ahead (`measure` gives
+// how many bytes of the run follow the piece before the next LF) and gets a
+// buffer of its own size at once, so that no step copies it whole again.
 class LineSplitter {
 public:
-    explicit LineSplitter(Lines& lines) : m_lines(lines) {}
+    LineSplitter(Lines& lines, std::size_t longLine, std::function<std::uint64_t()> measure)
+        : m_lines(lines), m_nLongLine(longLine), m_measure(std::move(measure)) {}
 
     // The next bytes of the run; `left` more follow them.
     void Take(std::string_view piece, std::uint64_t left) {
@@ -78,18 +83,18 @@ public:
             if (m_bCr) {
                 // The CR that ended the piece before stays unless an LF follows it.
                 m_bCr = false;
-                if (lf != 0) Append("\r", left + piece.size());
+                if (lf != 0) Append("\r", left + piece.size(), false);
             }
             if (lf == std::string_view::npos) {
                 if (line.back() == '\r') {
                     line.remove_suffix(1);
                     m_bCr = true;
                 }
-                Append(line, left + (m_bCr ? 1 : 0));
+                Append(line, left + (m_bCr ? 1 : 0), left > 0);
                 return;
             }
             if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            Append(line, 0);
+            Append(line, 0, false);
             m_bOpen = false;
             piece.remove_prefix(lf + 1);
         }
@@ -97,31 +102,39 @@ public:
 
     // The run has ended.
     void Finish() {
-        if (m_bCr) Append("\r", 0);
+        if (m_bCr) Append("\r", 0, false);
         m_bCr = false;
         m_bOpen = false;
     }
 
 private:
     // Adds `bytes` to the line being built, begun if need be; `more` bytes
-    // at most can still join it.
-    void Append(std::string_view bytes, std::uint64_t more) {
+    // at most can still join it, and `goesOn` when the line goes on past the
+    // piece that `bytes` end.
+    void Append(std::string_view bytes, std::uint64_t more, bool goesOn) {
         if (!m_bOpen) {
             m_lines.emplace_back();
             m_bOpen = true;
         }
         std::string& line = m_lines.back();
         const std::size_t need = line.size() + bytes.size();
-        // A line longer than a piece grows as a string grows, but never past
-        // what the rest of the run can add to it: a text of one huge line
-        // ends up in a buffer of its own size.
-        if (need > line.capacity())
-            line.reserve(static_cast<std::size_t>(
-                std::max<std::uint64_t>(need, std::min<std::uint64_t>(2 * line.capacity(), need + more))));
+        if (need > line.capacity()) {
+            std::uint64_t room =
+                std::max<std::uint64_t>(need, std::min<std::uint64_t>(2 * line.capacity(), need + more));
+            // A CR held back may still join it.
+            if (goesOn && need >= m_nLongLine) room = need + m_measure() + (m_bCr ? 1 : 0);
+            // Asked for less than twice its size, a string would take twice.
+            std::string grown;
+            grown.reserve(static_cast<std::size_t>(room));
+            grown.append(line);
+            line.swap(grown);
+        }
         line.append(bytes);
     }
 
     Lines& m_lines;
+    std::size_t m_nLongLine;
+    std::function<std::uint64_t()> m_measure;
     bool m_bOpen = false;  // m_lines.back() goes on in the next piece
     bool m_bCr = false;    // a CR ended the last piece and is not yet in the line
 };
@@ -167,6 +180,26 @@ public:
         while (!Peek().empty()) Take(Peek().size());
     }
 
+    // How many bytes follow the piece in the buffer, up to the limit, before
+    // the next LF (all of them when none comes): read ahead a piece at a
+    // time into a buffer of their own, each told to the progress with the
+    // bytes read as they were.
+    std::uint64_t BytesBeforeLf() {
+        const std::uint64_t from = m_start + m_size;
+        if (!m_ahead) m_ahead = std::make_unique_for_overwrite<char[]>(m_capacity);
+        for (std::uint64_t at = from; at < m_end;) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_end - at));
+            Read(at, m_ahead.get(), size);
+            if (const void* lf = std::memchr(m_ahead.get(), '\n', size))
+                return at - from + static_cast<std::size_t>(static_cast<const char*>(lf) - m_ahead.get());
+            at += size;
+            Tell(from);
+        }
+        return m_end > from ? m_end - from : 0;
+    }
+    // The size of a piece.
+    std::size_t PieceSize() const { return m_capacity; }
+
     // A varint that PutVarint wrote, within the limit.
     std::uint64_t Varint() {
         std::uint64_t v = 0;
@@ -185,17 +218,26 @@ private:
     std::uint64_t Position() const { return m_start + m_used; }
 
     void ReadPiece() {
-        // What happened to the store while the progress was told: the
-        // record must still be there.
-        if (m_store.m_nClears != m_clears || m_index >= m_store.m_index.size())
-            throw IoError("the record is no longer kept");
         const std::uint64_t at = Position();
         const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_total - at));
-        m_store.ReadKept(m_index, at, m_buffer.get(), size);
+        Read(at, m_buffer.get(), size);
         m_start = at;
         m_size = size;
         m_used = 0;
-        if (m_progress && !m_progress(at + size - m_begin, m_total - m_begin))
+        Tell(at + size);
+    }
+
+    void Read(std::uint64_t at, char* buf, std::size_t size) const {
+        // Whatever happened to the store while the progress was told, the
+        // record must still be there.
+        if (m_store.m_nClears != m_clears || m_index >= m_store.m_index.size())
+            throw IoError("the record is no longer kept");
+        m_store.ReadKept(m_index, at, buf, size);
+    }
+
+    // Tells the progress that the bytes up to `done` have been read.
+    void Tell(std::uint64_t done) const {
+        if (m_progress && !m_progress(done - m_begin, m_total - m_begin))
             throw ReadCancelled("reading the record given up");
     }
 
@@ -209,8 +251,9 @@ private:
     const ReadProgress& m_progress;
     std::size_t m_capacity;
     std::unique_ptr<char[]> m_buffer;
-    std::size_t m_size = 0;  // of the piece in the buffer
-    std::size_t m_used = 0;  // of it, taken
+    std::unique_ptr<char[]> m_ahead;  // for reading ahead, once needed
+    std::size_t m_size = 0;           // of the piece in the buffer
+    std::size_t m_used = 0;           // of it, taken
 };
 
 // A block: its head (the sizes of the three parts), the kinds (their count,
@@ -487,7 +530,7 @@ DocRecord ErrorStore::Record(std::size_t i, const ReadProgress& progress) const 
     // Field 9 and the text, converted and split as they come.
     for (auto [end, lines] : {std::pair{nineEnd, &record.tagNineLines}, std::pair{size, &record.textLines}}) {
         reader.Limit(end);
-        LineSplitter split(*lines);
+        LineSplitter split(*lines, reader.PieceSize(), [&reader] { return reader.BytesBeforeLf(); });
         for (std::span<char> piece; !(piece = reader.Peek()).empty(); reader.Take(piece.size())) {
             OemToAnsiInPlace(piece.data(), piece.size());
             split.Take({piece.data(), piece.size()}, reader.Left() - piece.size());

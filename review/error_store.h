@@ -19,8 +19,9 @@
 namespace tovlin {
 
 /// Told, between the pieces a record is read back in, how many of the
-/// `total` bytes it is kept as have been read (`done`). Returning false gives
-/// the reading up.
+/// `total` bytes it is kept as have been read (`done`). A line longer than a
+/// piece is measured first by reading on to its end; those pieces are told
+/// too, with `done` as it was. Returning false gives the reading up.
 using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 /// An append-only list of records. Each record goes to a scratch file as one
@@ -93,9 +94,10 @@ public:
     /// next call of FirstKind, Record or Clear.
     std::string_view FirstKind(std::size_t i) const;
     /// Record `i` read back, in 1251, a piece of at most ReadPieceSize()
-    /// bytes at a time: besides the record's lines, memory holds one piece
-    /// (and what RecordParser keeps of a record kept as its place). Field 9
-    /// and the text are converted and split into lines as they come.
+    /// bytes at a time: besides the record's lines, memory holds a piece or
+    /// two (and what RecordParser keeps of a record kept as its place). Field
+    /// 9 and the text are converted and split into lines as they come, each
+    /// line in a buffer of about its own size.
     /// `progress`, when given, is told of every piece as soon as it has been
     /// read; it may let the window handle its events, and the store may be
     /// added to or copied out of the export meanwhile. Throws IoError when

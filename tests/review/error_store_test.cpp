@@ -488,12 +488,13 @@ TEST(ErrorStore, ReadBackInPiecesARecordIsWhatItsWholeBytesParseTo) {
                 // Byte by byte only what is read quickly so.
                 if (piece < 64 && places[i].end - places[i].begin > (1u << 20)) continue;
                 // Told of every piece in turn, each of at most `piece` bytes,
-                // up to the whole.
+                // up to the whole; a line longer than a piece is read once
+                // more at most, to measure it.
                 std::uint64_t last = 0, total = 0, calls = 0;
                 bool inTurn = true;
                 const DocRecord record = k.store->Record(i, [&](std::uint64_t done, std::uint64_t all) {
                     inTurn =
-                        inTurn && done > last && done - last <= piece && done <= all && (total == 0 || all == total);
+                        inTurn && done >= last && done - last <= piece && done <= all && (total == 0 || all == total);
                     last = done;
                     total = all;
                     ++calls;
@@ -502,7 +503,9 @@ TEST(ErrorStore, ReadBackInPiecesARecordIsWhatItsWholeBytesParseTo) {
                 ASSERT_EQ(record, expected[i]);
                 EXPECT_TRUE(inTurn);
                 EXPECT_EQ(last, total);
-                EXPECT_EQ(calls, (total + piece - 1) / piece);
+                const std::uint64_t pieceCount = (total + piece - 1) / piece;
+                EXPECT_GE(calls, pieceCount);
+                EXPECT_LE(calls, 2 * pieceCount);
             }
         }
     }
@@ -580,26 +583,43 @@ TEST(ErrorStore, WhatHappensToTheStoreBetweenPiecesLeavesTheRecordReadWholeOrNot
     }
 }
 
-TEST(ErrorStore, ReadingBackHoldsTheLinesAndOnePieceBesides) {
-    // Reading the whole block first held the text twice over.
-    DocRecord r{1, {Cp1251("Указ")}, {}, {}};
-    std::size_t textBytes = 0;
-    for (int i = 0; textBytes < (5u << 20); ++i) {
-        r.textLines.push_back(Cp1251("строка ") + std::to_string(i) + std::string(200, 't'));
-        textBytes += r.textLines.back().size();
+TEST(ErrorStore, ReadingBackHoldsTheLinesAndAPieceOrTwoBesides) {
+    // Reading the whole block first held the text twice over; a line built
+    // up piece by piece as a string grows was copied whole, again and again,
+    // and ended in a buffer of up to twice its size.
+    const std::size_t piece = 64 * 1024;
+    Lines manyLines;
+    for (std::size_t bytes = 0; bytes < (5u << 20); bytes += manyLines.back().size())
+        manyLines.push_back(Cp1251("строка ") + std::to_string(manyLines.size()) + std::string(200, 't'));
+    const struct {
+        const char* what;
+        Lines text;
+    } cases[] = {
+        {"lines of 200 bytes", manyLines},
+        {"one line of 5 MB", {std::string(5u << 20, 'x')}},
+        {"lines of a piece and a half", Lines(40, std::string(piece + piece / 2, 'y'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocRecord r{1, {Cp1251("Указ")}, {}, c.text};
+        std::size_t textBytes = 0;
+        for (const std::string& line : c.text) textBytes += line.size();
+        ErrorStore store(test::MemoryScratchFactory());
+        Add(store, r);
+        store.SetReadPieceSize(piece);
+        DocRecord back;
+        std::size_t peak = 0, largest = 0;
+        {
+            test::HeapProbe probe;
+            back = store.Record(0);
+            peak = probe.PeakGrowth();
+            largest = probe.LargestAllocation();
+        }
+        EXPECT_EQ(back, r);
+        EXPECT_LT(peak, textBytes + textBytes / 3 + 4 * piece);
+        // The longest line, a piece, or the list of lines.
+        EXPECT_LE(largest, std::max({c.text.front().size() + 1, piece, 2 * c.text.size() * sizeof(std::string)}));
     }
-    ErrorStore store(test::MemoryScratchFactory());
-    Add(store, r);
-    store.SetReadPieceSize(64 * 1024);
-    DocRecord back;
-    std::size_t peak = 0;
-    {
-        test::HeapProbe probe;
-        back = store.Record(0);
-        peak = probe.PeakGrowth();
-    }
-    EXPECT_EQ(back, r);
-    EXPECT_LT(peak, textBytes + textBytes / 2);
 }
 
 TEST(ScratchFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
