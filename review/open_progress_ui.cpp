@@ -29,7 +29,11 @@ COpenProgress::COpenProgress(wxWindow* owner, wxString title, wxWindow* waiting,
 COpenProgress::~COpenProgress() {
     // The waiting window first, so that it can take the focus back from the
     // progress dialog as that goes.
-    if (m_bDisabledWaiting) m_waiting->Enable();
+    if (m_bDisabledWaiting) {
+        m_waiting->Enable();
+        if (wxWindow* focus = m_nWaitingFocus != wxID_NONE ? m_waiting->FindWindow(m_nWaitingFocus) : nullptr)
+            focus->SetFocus();
+    }
     m_pDlg.reset();
     m_busy.reset();
 }
@@ -56,6 +60,8 @@ void COpenProgress::Begin() {
     m_busy = std::make_unique<wxBusyCursor>();
     m_start = std::chrono::steady_clock::now();
     if (m_waiting && m_waiting->IsEnabled()) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus && focus != m_waiting && wxGetTopLevelParent(focus) == m_waiting) m_nWaitingFocus = focus->GetId();
         m_waiting->Disable();
         m_bDisabledWaiting = true;
     }

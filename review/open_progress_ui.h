@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <wx/defs.h>  // wxWindowID
 #include <wx/string.h>
 
 class CProgressDlg;
@@ -37,7 +38,7 @@ public:
     COpenProgress(wxWindow* owner, wxString title, wxWindow* waiting = nullptr,
                   std::chrono::milliseconds showAfter = kShowAfter);
     /// Takes the dialog and the busy cursor down and gives `waiting` its
-    /// input back.
+    /// input back, and the focus to the control of it that had it.
     ~COpenProgress();
     COpenProgress(const COpenProgress&) = delete;
     COpenProgress& operator=(const COpenProgress&) = delete;
@@ -60,6 +61,7 @@ private:
     wxString m_strTitle;
     wxWindow* m_waiting;
     bool m_bDisabledWaiting = false;
+    wxWindowID m_nWaitingFocus = wxID_NONE;  // the control of it that had the focus
     std::chrono::milliseconds m_showAfter;
     std::unique_ptr<wxBusyCursor> m_busy;
     std::unique_ptr<CProgressDlg> m_pDlg;

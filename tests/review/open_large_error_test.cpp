@@ -152,6 +152,9 @@ TEST_F(OpenLargeError, StepsIntoItAsItOpens) {
     SelectRow(0);
     Open([&](CShowErrorDlg& dlg) {
         ShowForReal(dlg);
+        wxWindow* next = dlg.FindWindow(CShowErrorDlg::IDC_NEXT);
+        next->SetFocus();
+        ASSERT_TRUE(WaitFor("\">\" to have the focus", [&] { return next->HasFocus(); }));
         bool handledWhileReading = false;
         frame->CallAfter([&] {
             handledWhileReading = view->IsOpeningError();
@@ -164,6 +167,7 @@ TEST_F(OpenLargeError, StepsIntoItAsItOpens) {
         EXPECT_TRUE(handledWhileReading);
         ExpectLargeShown(dlg);
         EXPECT_TRUE(dlg.IsEnabled());
+        EXPECT_TRUE(WaitFor("\">\" to have the focus again", [&] { return next->HasFocus(); }));
         EXPECT_EQ(view->GetCurrentError(), 1);
         ExpectReadingOver();
         // And on past it at once.
