@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>         // open
+#include <malloc.h>        // malloc_trim
 #include <sys/resource.h>  // getrusage
 #include <sys/stat.h>      // stat, mkfifo
 #include <unistd.h>        // write, close
@@ -264,6 +265,9 @@ void TimeOpen(tovlin::CTovlinView& view, const char* what) {
     opened.Register();
     view.Select(0);
     for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+    // What an earlier open freed goes back to the system, so that this one's
+    // peak is its own.
+    ::malloc_trim(0);
     const double before = MemoryMb();
     GapMeter meter;
     ResetPeakMemory();

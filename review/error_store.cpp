@@ -197,6 +197,24 @@ public:
         }
         return m_end > from ? m_end - from : 0;
     }
+    // The lines from the bytes not yet taken up to the limit, as ForEachLine
+    // counts them: read ahead as BytesBeforeLf reads.
+    std::uint64_t LinesBeforeLimit() {
+        const std::uint64_t from = Position();
+        if (!m_ahead) m_ahead = std::make_unique_for_overwrite<char[]>(m_capacity);
+        std::uint64_t lines = 0;
+        bool lastIsLf = true;
+        for (std::uint64_t at = from; at < m_end;) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_end - at));
+            Read(at, m_ahead.get(), size);
+            const char* bytes = m_ahead.get();
+            lines += static_cast<std::uint64_t>(std::count(bytes, bytes + size, '\n'));
+            lastIsLf = bytes[size - 1] == '\n';
+            at += size;
+            Tell(m_start + m_size);
+        }
+        return lines + (lastIsLf ? 0 : 1);
+    }
     // The size of a piece.
     std::size_t PieceSize() const { return m_capacity; }
 
@@ -530,6 +548,10 @@ DocRecord ErrorStore::Record(std::size_t i, const ReadProgress& progress) const 
     // Field 9 and the text, converted and split as they come.
     for (auto [end, lines] : {std::pair{nineEnd, &record.tagNineLines}, std::pair{size, &record.textLines}}) {
         reader.Limit(end);
+        // Counted first when they come in more than a piece: a list of
+        // millions of lines would otherwise be copied whole as it grows.
+        if (reader.Left() > reader.PieceSize())
+            lines->reserve(lines->size() + static_cast<std::size_t>(reader.LinesBeforeLimit()));
         LineSplitter split(*lines, reader.PieceSize(), [&reader] { return reader.BytesBeforeLf(); });
         for (std::span<char> piece; !(piece = reader.Peek()).empty(); reader.Take(piece.size())) {
             OemToAnsiInPlace(piece.data(), piece.size());

@@ -19,9 +19,10 @@
 namespace tovlin {
 
 /// Told, between the pieces a record is read back in, how many of the
-/// `total` bytes it is kept as have been read (`done`). A line longer than a
-/// piece is measured first by reading on to its end; those pieces are told
-/// too, with `done` as it was. Returning false gives the reading up.
+/// `total` bytes it is kept as have been read (`done`). Lines that come in
+/// more than a piece are counted first, and a line longer than a piece is
+/// measured first, by reading ahead; those pieces are told too, with `done`
+/// as it was. Returning false gives the reading up.
 using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 /// An append-only list of records. Each record goes to a scratch file as one

@@ -488,8 +488,9 @@ TEST(ErrorStore, ReadBackInPiecesARecordIsWhatItsWholeBytesParseTo) {
                 // Byte by byte only what is read quickly so.
                 if (piece < 64 && places[i].end - places[i].begin > (1u << 20)) continue;
                 // Told of every piece in turn, each of at most `piece` bytes,
-                // up to the whole; a line longer than a piece is read once
-                // more at most, to measure it.
+                // up to the whole; the text is read once more to count its
+                // lines, and a line longer than a piece once more again, to
+                // measure it.
                 std::uint64_t last = 0, total = 0, calls = 0;
                 bool inTurn = true;
                 const DocRecord record = k.store->Record(i, [&](std::uint64_t done, std::uint64_t all) {
@@ -505,7 +506,7 @@ TEST(ErrorStore, ReadBackInPiecesARecordIsWhatItsWholeBytesParseTo) {
                 EXPECT_EQ(last, total);
                 const std::uint64_t pieceCount = (total + piece - 1) / piece;
                 EXPECT_GE(calls, pieceCount);
-                EXPECT_LE(calls, 2 * pieceCount);
+                EXPECT_LE(calls, 3 * pieceCount);
             }
         }
     }
@@ -616,6 +617,8 @@ TEST(ErrorStore, ReadingBackHoldsTheLinesAndAPieceOrTwoBesides) {
             largest = probe.LargestAllocation();
         }
         EXPECT_EQ(back, r);
+        // The lines were counted first, and the list never grew.
+        EXPECT_EQ(back.textLines.capacity(), back.textLines.size());
         EXPECT_LT(peak, textBytes + textBytes / 3 + 4 * piece);
         // The longest line, a piece, or the list of lines.
         EXPECT_LE(largest, std::max({c.text.front().size() + 1, piece, 2 * c.text.size() * sizeof(std::string)}));
