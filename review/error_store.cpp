@@ -121,7 +121,8 @@ private:
         if (need > line.capacity()) {
             std::uint64_t room =
                 std::max<std::uint64_t>(need, std::min<std::uint64_t>(2 * line.capacity(), need + more));
-            // A CR held back may still join it.
+            // A long line gets room for the rest of it, measured ahead, and
+            // for a CR held back at the end of this piece.
             if (goesOn && need >= m_nLongLine) room = need + m_measure() + (m_bCr ? 1 : 0);
             // Asked for less than twice its size, a string would take twice.
             std::string grown;
@@ -181,9 +182,9 @@ public:
     }
 
     // How many bytes follow the piece in the buffer, up to the limit, before
-    // the next LF (all of them when none comes): read ahead a piece at a
-    // time into a buffer of their own, each told to the progress with the
-    // bytes read as they were.
+    // the next LF (all of them when none comes). They are read ahead a piece
+    // at a time into a buffer of their own, and each piece is told to the
+    // progress with the bytes read as they were.
     std::uint64_t BytesBeforeLf() {
         const std::uint64_t from = m_start + m_size;
         if (!m_ahead) m_ahead = std::make_unique_for_overwrite<char[]>(m_capacity);

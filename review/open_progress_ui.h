@@ -50,8 +50,6 @@ public:
     void Stop() { m_bStop = true; }
     /// Whether the reading is to stop: Stop() or the dialog's cancel.
     bool IsStopped() const;
-    /// The progress dialog, or null while it has not come.
-    CProgressDlg* GetDialog() const { return m_pDlg.get(); }
 
 private:
     void Begin();
