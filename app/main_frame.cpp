@@ -254,6 +254,12 @@ void CMainFrame::OnActivate(wxActivateEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    if (m_pView && m_pView->StopOpeningToClose()) {
+        // An error is being read back for the detail dialog: it stops, and
+        // the view closes the window again once it has returned.
+        if (event.CanVeto()) event.Veto();
+        return;
+    }
     if (m_pDoc && !m_pDoc->CanCloseFrame()) {
         // A scan runs on the document and the view: it is cancelled, and the
         // window closes once it has returned. Even a close that cannot be

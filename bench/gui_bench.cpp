@@ -3,6 +3,11 @@
 // opening the detail dialog far down the list, a step, Save and clearing.
 // Runs under a display (scripts/bench.sh starts Xvfb):
 //   gui_bench TOVLIN_CHECK DICT EXPORT...
+// With --open, the first error of EXPORT opened in the detail dialog, in each
+// form the window keeps it in (its place in the export, copied out to the
+// scratch file, copied while scanned from a pipe), with the longest time the
+// window went without answering and the peak memory:
+//   gui_bench --open DICT EXPORT
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,10 +15,14 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>         // open
+#include <malloc.h>        // malloc_trim
 #include <sys/resource.h>  // getrusage
-#include <sys/stat.h>      // stat
+#include <sys/stat.h>      // stat, mkfifo
+#include <unistd.h>        // write, close
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -30,6 +39,7 @@
 #include "harness/event_loop_app_ui.h"
 #include "harness/oem_text.h"
 #include "platform/codepage.h"
+#include "review/doc_text_ctrl_ui.h"
 #include "review/show_error_dlg_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
@@ -235,6 +245,85 @@ void ReviewBench(tovlin::CTovlinView& view, const std::string& reportPath) {
     view.ClearErrors();
 }
 
+// Opens row 0 of the view in the detail dialog as a double click does, with
+// the window's clock running, and prints what it took.
+void TimeOpen(tovlin::CTovlinView& view, const char* what) {
+    struct Opened : wxModalDialogHook {
+        Clock::time_point at;
+        std::size_t lines = 0;
+        double mb = 0;
+        int Enter(wxDialog* dialog) override {
+            auto* dlg = dynamic_cast<tovlin::CShowErrorDlg*>(dialog);
+            if (!dlg) return wxID_CANCEL;
+            at = Clock::now();
+            for (const std::string& line : dlg->GetTextCtrl().GetLines()) mb += line.size() / (1024.0 * 1024);
+            lines = dlg->GetTextCtrl().GetLines().size();
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+    } opened;
+    opened.Register();
+    view.Select(0);
+    for (int i = 0; i < 5; ++i) wxTheApp->Yield(true);
+    // What an earlier open freed goes back to the system, so that this one's
+    // peak is its own.
+    ::malloc_trim(0);
+    const double before = MemoryMb();
+    GapMeter meter;
+    ResetPeakMemory();
+    meter.Begin();
+    const auto start = Clock::now();
+    view.OpenSelectedError();
+    const double total = Seconds(Clock::now() - start);
+    meter.End();
+    const double peak = PeakMemoryMb();
+    opened.Unregister();
+    std::printf("  %s: dialog open after %.3f s (%zu lines, %.0f MB of text), closed after %.3f s\n", what,
+                Seconds(opened.at - start), opened.lines, opened.mb, total);
+    std::printf("    longest time without answering input: %.3f s; resident memory %.0f MB before, peak %.0f MB\n",
+                meter.MaxGap(), before, peak);
+    std::fflush(stdout);
+}
+
+// Scans `path` in the window, its closing message answered.
+void Scan(tovlin::CMainFrame& frame, const wxString& path) {
+    wxTEST_DIALOG(frame.GetDocument()->OnFileOpen(), wxExpectModal<wxFileDialog>(path), ExpectAnyMessageBox());
+}
+
+// The first error of `path` opened in each form the window keeps it in.
+int OpenBench(tovlin::CMainFrame& frame, const std::string& path) {
+    tovlin::CTovlinView& view = *frame.GetActiveView();
+    std::printf("%s (%.0f MB): the first error opened\n", path.c_str(), FileMb(path));
+    Scan(frame, wxString::FromUTF8(path));
+    if (view.GetItemCount() == 0) return 1;
+    TimeOpen(view, "its place in the export");
+    while (view.Errors().Holds()) wxTheApp->Yield(true);
+    TimeOpen(view, "copied out to the scratch file");
+
+    // A pipe cannot be held: the scan copies the record while it reads it.
+    const std::string fifo = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/gui_bench_" +
+                             std::to_string(::getpid()) + ".fifo";
+    if (::mkfifo(fifo.c_str(), 0600) != 0) return 1;
+    std::thread writer([&] {
+        const int out = ::open(fifo.c_str(), O_WRONLY);
+        std::FILE* in = std::fopen(path.c_str(), "rb");
+        std::vector<char> buf(1 << 20);
+        for (std::size_t n; out >= 0 && in && (n = std::fread(buf.data(), 1, buf.size(), in)) > 0;)
+            for (std::size_t at = 0; at < n;) {
+                const ssize_t w = ::write(out, buf.data() + at, n - at);
+                if (w <= 0) break;
+                at += static_cast<std::size_t>(w);
+            }
+        if (in) std::fclose(in);
+        if (out >= 0) ::close(out);
+    });
+    Scan(frame, wxString::FromUTF8(fifo));
+    writer.join();
+    std::remove(fifo.c_str());
+    TimeOpen(view, "copied while scanned from a pipe");
+    return 0;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -242,6 +331,20 @@ double Median(std::vector<double> v) {
 
 class BenchApp : public tovlin::harness::EventLoopApp {
     int RunInLoop() override {
+        if (argc == 4 && argv[1] == wxASCII_STR("--open")) {
+            tovlin::InstallMessageSink();
+            tovlin::CAppCommands commands;
+            auto doc = std::make_unique<tovlin::CTovlinDoc>(argv[2].utf8_string());
+            tovlin::CMainFrame* frame =
+                tovlin::CreateMainWindow(std::move(doc), commands, std::make_unique<tovlin::CHelpBook>(wxString()));
+            if (!frame) return 2;
+            SetTopWindow(frame);
+            for (int i = 0; i < 20; ++i) Yield(true);
+            const int rc = OpenBench(*frame, argv[3].utf8_string());
+            frame->Close(true);
+            for (int i = 0; i < 20; ++i) Yield(true);
+            return rc;
+        }
         if (argc < 4) {
             std::fprintf(stderr, "usage: gui_bench TOVLIN_CHECK DICT EXPORT...\n");
             return 2;

@@ -88,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tovlin::LineReader reader(src, buffer);
             reader.SetPartLimit(parts[size / 3 % 3]);
             Collect got(input);
+            // Read back in pieces of a few bytes, which cut lines and their
+            // CR LF anywhere.
+            got.stored.SetReadPieceSize(1 + size % 7);
             tovlin::RunScan(reader, dict, got, detail);
             if (got.faults.size() != expected.size() || got.stored.Stored() != expected.size()) std::abort();
             for (std::size_t i = 0; i < expected.size(); ++i) {

@@ -64,7 +64,7 @@ void SetText(wxStaticText* text, const wxString& value) {
 /// that is attached, and tells it when it goes away.
 class CProgressDlg::Window : public wxDialog {
 public:
-    Window(CProgressDlg* owner, wxWindow* parent, const wxString& title);
+    Window(CProgressDlg* owner, wxWindow* parent, const wxString& title, Count count);
     ~Window() override;
 
     /// Cuts the tie to the dialog object, which must not hear of this window again.
@@ -86,7 +86,7 @@ private:
     CProgressDlg* m_owner;
     wxStaticText* m_elapsed;
     wxStaticText* m_remaining;
-    wxStaticText* m_documents;
+    wxStaticText* m_documents = nullptr;  // none without a document count
     wxAnimationCtrl* m_animate;
     CTextProgressCtrl* m_progress;
 
@@ -100,7 +100,8 @@ wxBEGIN_EVENT_TABLE(CProgressDlg::Window, wxDialog)
     EVT_CLOSE(CProgressDlg::Window::OnClose)
 wxEND_EVENT_TABLE()
 
-CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title) : m_owner(owner) {
+CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxString& title, Count count)
+    : m_owner(owner) {
     // The theme paints the background as it would anyway, without an erase
     // event first: each synchronous repaint of the percent bar paints the
     // dialog's background behind it, and the bar repaints a hundred times
@@ -117,15 +118,17 @@ CProgressDlg::Window::Window(CProgressDlg* owner, wxWindow* parent, const wxStri
 
     m_elapsed = value(kIdElapsed);
     m_remaining = value(kIdRemaining);
-    m_documents = value(kIdDocuments);
+    if (count == Count::Documents) m_documents = value(kIdDocuments);
 
     auto* grid = new wxFlexGridSizer(2, wxSize(dlu(6), dlu(3)));
     grid->Add(label("Прошло:"));
     grid->Add(m_elapsed);
     grid->Add(label("Осталось:"));
     grid->Add(m_remaining);
-    grid->Add(label("Документов:"));
-    grid->Add(m_documents);
+    if (m_documents) {
+        grid->Add(label("Документов:"));
+        grid->Add(m_documents);
+    }
 
     // The clip is drawn pixel for pixel: the larger one where the program
     // scales its windows to about twice their size itself (Windows at 175 %
@@ -166,7 +169,7 @@ CProgressDlg::Window::~Window() {
 void CProgressDlg::Window::ShowTimes(const wxString& elapsed, const wxString& remaining, const wxString& documents) {
     SetText(m_elapsed, elapsed);
     SetText(m_remaining, remaining);
-    SetText(m_documents, documents);
+    if (m_documents) SetText(m_documents, documents);
 }
 
 void CProgressDlg::Window::ShowPercent(int percent) { m_progress->SetPos(percent); }
@@ -202,11 +205,11 @@ void CProgressDlg::Window::OnClose(wxCloseEvent& event) {
         Destroy();
 }
 
-CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent)
+CProgressDlg::CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent, Count count)
     : m_nLength(length), m_strTitle(title), m_strElapsed(wxASCII_STR("00:00")) {
     wxWindow* owner = parent && !parent->IsBeingDeleted() ? parent : nullptr;
 
-    m_pWnd = new Window(this, owner, m_strTitle);
+    m_pWnd = new Window(this, owner, m_strTitle, count);
     if (!m_pWnd->GetHandle()) {
         m_pWnd->Detach();
         m_pWnd->Destroy();

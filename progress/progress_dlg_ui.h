@@ -15,7 +15,8 @@ class wxWindow;
 /// elapsed and remaining time, the number of documents read, a looping
 /// animation, the percent bar and the button "Отменить". It only records what
 /// the scan reports, ticks once a second and raises a flag that the scan polls;
-/// it never drives the scan.
+/// it never drives the scan. Reading a large record back for the error
+/// detail dialog shows it too, without the document count.
 ///
 /// The object and its window are apart, as the scan needs them: the window
 /// can go first (`DestroyWindow`, or with the window that owns it), and the
@@ -37,11 +38,18 @@ public:
     /// How often the timer ticks.
     static constexpr int kTimerIntervalMs = 1000;
 
+    /// What the dialog counts besides the bytes.
+    enum class Count {
+        Documents,  ///< the documents read, as a scan does
+        Nothing,    ///< no count: the bytes of one large record, say
+    };
+
     /// Shows the dialog for a file of `length` bytes with the caption `title`,
     /// owned by `parent` and at the top left of its client area; without a
     /// parent (or with one being deleted) it has no owner and sits at the top
     /// left of the screen.
-    CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent = nullptr);
+    CProgressDlg(std::uint64_t length, const wxString& title, wxWindow* parent = nullptr,
+                 Count count = Count::Documents);
     /// Destroys the window if it still exists.
     ~CProgressDlg();
 

@@ -53,8 +53,13 @@ public:
     std::int32_t Number(std::size_t row) const { return m_errors.Number(row); }
     /// The error text of row `row` (1251), as the list and the report give it.
     std::string ErrorTextAt(std::size_t row) const;
-    /// The record of row `row`, read back in 1251; throws IoError.
-    DocRecord Record(std::size_t row) const { return m_errors.Record(row); }
+    /// The record of row `row`, read back in 1251 (see ErrorStore::Record);
+    /// throws IoError, and ReadCancelled when `progress` gives up.
+    DocRecord Record(std::size_t row, const ReadProgress& progress = {}) const {
+        return m_errors.Record(row, progress);
+    }
+    /// The pieces records are read back in; a test makes them small.
+    void SetReadPieceSize(std::size_t bytes) { m_errors.SetReadPieceSize(bytes); }
     /// The store behind the list.
     const ErrorStore& Errors() const { return m_errors; }
     /// Where the store's next scratch space comes from; a test hands in one

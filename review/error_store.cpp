@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/io.h"
-#include "platform/line_split.h"
 #include "scan/scan_engine.h"
 
 namespace tovlin {
@@ -63,7 +64,216 @@ BlockHead ParseHead(const char* data, std::size_t available) {
     return head;
 }
 
+// Splits a run of lines handed over in pieces exactly as ForEachLine splits
+// it whole, although a line or its CR LF may be cut between two pieces. A
+// line that goes on from piece to piece grows as a string grows while it is
+// shorter than `longLine`; a longer one is measured ahead (`measure` gives
+// how many bytes of the run follow the piece before the next LF) and gets a
+// buffer of its own size at once, so that no step copies it whole again.
+class LineSplitter {
+public:
+    LineSplitter(Lines& lines, std::size_t longLine, std::function<std::uint64_t()> measure)
+        : m_lines(lines), m_nLongLine(longLine), m_measure(std::move(measure)) {}
+
+    // The next bytes of the run; `left` more follow them.
+    void Take(std::string_view piece, std::uint64_t left) {
+        while (!piece.empty()) {
+            const std::size_t lf = piece.find('\n');
+            std::string_view line = piece.substr(0, lf);
+            if (m_bCr) {
+                // The CR that ended the piece before stays unless an LF follows it.
+                m_bCr = false;
+                if (lf != 0) Append("\r", left + piece.size(), false);
+            }
+            if (lf == std::string_view::npos) {
+                if (line.back() == '\r') {
+                    line.remove_suffix(1);
+                    m_bCr = true;
+                }
+                Append(line, left + (m_bCr ? 1 : 0), left > 0);
+                return;
+            }
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            Append(line, 0, false);
+            m_bOpen = false;
+            piece.remove_prefix(lf + 1);
+        }
+    }
+
+    // The run has ended.
+    void Finish() {
+        if (m_bCr) Append("\r", 0, false);
+        m_bCr = false;
+        m_bOpen = false;
+    }
+
+private:
+    // Adds `bytes` to the line being built, begun if need be; `more` bytes
+    // at most can still join it, and `goesOn` when the line goes on past the
+    // piece that `bytes` end.
+    void Append(std::string_view bytes, std::uint64_t more, bool goesOn) {
+        if (!m_bOpen) {
+            m_lines.emplace_back();
+            m_bOpen = true;
+        }
+        std::string& line = m_lines.back();
+        const std::size_t need = line.size() + bytes.size();
+        if (need > line.capacity()) {
+            std::uint64_t room =
+                std::max<std::uint64_t>(need, std::min<std::uint64_t>(2 * line.capacity(), need + more));
+            // A long line gets room for the rest of it, measured ahead, and
+            // for a CR held back at the end of this piece.
+            if (goesOn && need >= m_nLongLine) room = need + m_measure() + (m_bCr ? 1 : 0);
+            // Asked for less than twice its size, a string would take twice.
+            std::string grown;
+            grown.reserve(static_cast<std::size_t>(room));
+            grown.append(line);
+            line.swap(grown);
+        }
+        line.append(bytes);
+    }
+
+    Lines& m_lines;
+    std::size_t m_nLongLine;
+    std::function<std::uint64_t()> m_measure;
+    bool m_bOpen = false;  // m_lines.back() goes on in the next piece
+    bool m_bCr = false;    // a CR ended the last piece and is not yet in the line
+};
+
 }  // namespace
+
+// Reads what a record is kept as, from where it starts up to where it ends, a
+// piece at a time into a buffer of its own; each piece is read from wherever
+// the record is at that moment, since it may be copied out of the export
+// between two pieces. Tells the progress of every piece read.
+class ErrorStore::PieceReader {
+public:
+    PieceReader(const ErrorStore& store, std::size_t i, std::uint64_t begin, std::uint64_t total,
+                const ReadProgress& progress)
+        : m_store(store),
+          m_index(i),
+          m_clears(store.m_nClears),
+          m_begin(begin),
+          m_total(total),
+          m_start(begin),
+          m_end(total),
+          m_progress(progress),
+          m_capacity(static_cast<std::size_t>(std::min<std::uint64_t>(store.m_nReadPieceSize, total - begin))),
+          m_buffer(std::make_unique_for_overwrite<char[]>(m_capacity)) {}
+
+    // Where the bytes handed out end: the part of the record being read.
+    void Limit(std::uint64_t end) { m_end = std::min(end, m_total); }
+    // Bytes up to the limit not yet taken.
+    std::uint64_t Left() const { return m_end - Position(); }
+
+    // The bytes read and not yet taken, up to the limit; the next piece is
+    // read when none are left. Empty at the limit.
+    std::span<char> Peek() {
+        if (Position() >= m_end) return {};
+        if (m_used == m_size) ReadPiece();
+        const std::size_t available =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_size - m_used, m_end - Position()));
+        return {m_buffer.get() + m_used, available};
+    }
+    void Take(std::size_t n) { m_used += n; }
+    // Passes over the bytes up to the limit.
+    void SkipToLimit() {
+        while (!Peek().empty()) Take(Peek().size());
+    }
+
+    // How many bytes follow the piece in the buffer, up to the limit, before
+    // the next LF (all of them when none comes). They are read ahead a piece
+    // at a time into a buffer of their own, and each piece is told to the
+    // progress with the bytes read as they were.
+    std::uint64_t BytesBeforeLf() {
+        const std::uint64_t from = m_start + m_size;
+        if (!m_ahead) m_ahead = std::make_unique_for_overwrite<char[]>(m_capacity);
+        for (std::uint64_t at = from; at < m_end;) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_end - at));
+            Read(at, m_ahead.get(), size);
+            if (const void* lf = std::memchr(m_ahead.get(), '\n', size))
+                return at - from + static_cast<std::size_t>(static_cast<const char*>(lf) - m_ahead.get());
+            at += size;
+            Tell(from);
+        }
+        return m_end > from ? m_end - from : 0;
+    }
+    // The lines from the bytes not yet taken up to the limit, as ForEachLine
+    // counts them: read ahead as BytesBeforeLf reads.
+    std::uint64_t LinesBeforeLimit() {
+        const std::uint64_t from = Position();
+        if (!m_ahead) m_ahead = std::make_unique_for_overwrite<char[]>(m_capacity);
+        std::uint64_t lines = 0;
+        bool lastIsLf = true;
+        for (std::uint64_t at = from; at < m_end;) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_end - at));
+            Read(at, m_ahead.get(), size);
+            const char* bytes = m_ahead.get();
+            lines += static_cast<std::uint64_t>(std::count(bytes, bytes + size, '\n'));
+            lastIsLf = bytes[size - 1] == '\n';
+            at += size;
+            Tell(m_start + m_size);
+        }
+        return lines + (lastIsLf ? 0 : 1);
+    }
+    // The size of a piece.
+    std::size_t PieceSize() const { return m_capacity; }
+
+    // A varint that PutVarint wrote, within the limit.
+    std::uint64_t Varint() {
+        std::uint64_t v = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            const std::span<char> bytes = Peek();
+            if (bytes.empty()) break;
+            const auto byte = static_cast<unsigned char>(bytes[0]);
+            Take(1);
+            v |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) return v;
+        }
+        throw IoError("damaged record in the scratch file");
+    }
+
+private:
+    std::uint64_t Position() const { return m_start + m_used; }
+
+    void ReadPiece() {
+        const std::uint64_t at = Position();
+        const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(m_capacity, m_total - at));
+        Read(at, m_buffer.get(), size);
+        m_start = at;
+        m_size = size;
+        m_used = 0;
+        Tell(at + size);
+    }
+
+    void Read(std::uint64_t at, char* buf, std::size_t size) const {
+        // Whatever happened to the store while the progress was told, the
+        // record must still be there.
+        if (m_store.m_nClears != m_clears || m_index >= m_store.m_index.size())
+            throw IoError("the record is no longer kept");
+        m_store.ReadKept(m_index, at, buf, size);
+    }
+
+    // Tells the progress that the bytes up to `done` have been read.
+    void Tell(std::uint64_t done) const {
+        if (m_progress && !m_progress(done - m_begin, m_total - m_begin))
+            throw ReadCancelled("reading the record given up");
+    }
+
+    const ErrorStore& m_store;
+    std::size_t m_index;
+    std::uint64_t m_clears;
+    std::uint64_t m_begin;  // of the bytes read, within what the record is kept as
+    std::uint64_t m_total;
+    std::uint64_t m_start;  // where the piece in the buffer starts
+    std::uint64_t m_end;
+    const ReadProgress& m_progress;
+    std::size_t m_capacity;
+    std::unique_ptr<char[]> m_buffer;
+    std::unique_ptr<char[]> m_ahead;  // for reading ahead, once needed
+    std::size_t m_size = 0;           // of the piece in the buffer
+    std::size_t m_used = 0;           // of it, taken
+};
 
 // A block: its head (the sizes of the three parts), the kinds (their count,
 // then each as its length and its bytes), field 9 and the text as read.
@@ -244,13 +454,13 @@ void ErrorStore::ReadStored(std::uint64_t offset, char* buf, std::size_t size) c
     if (size > 0) std::memcpy(buf, m_pending.data() + (offset - m_pendingStart), size);
 }
 
-void ErrorStore::ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnly) const {
+void ErrorStore::ReadBlockKinds(std::uint64_t offset, std::string& out) const {
     char prefix[3 * kMaxVarint];
     const std::size_t available =
         static_cast<std::size_t>(std::min<std::uint64_t>(sizeof prefix, BytesStored() - offset));
     ReadStored(offset, prefix, available);
     const BlockHead head = ParseHead(prefix, available);
-    const std::uint64_t size = head.length + head.kindsSize + (kindsOnly ? 0 : head.nineSize + head.textSize);
+    const std::uint64_t size = head.length + head.kindsSize;
     if (size > BytesStored() - offset) throw IoError("damaged record in the scratch file");
     out.resize(static_cast<std::size_t>(size));
     ReadStored(offset, out.data(), out.size());
@@ -263,11 +473,11 @@ std::string_view ErrorStore::FirstKind(std::size_t i) const {
     if (entry.kind == kNoKind) return {};
     if (entry.kind != kKindOnDisk) return *m_kinds[entry.kind];
     if (entry.bytes != 0) {
-        DocRecord record = RecordScanner::Parse(ReadRecordBytes(entry));
+        DocRecord record = Record(i);
         m_readBuffer = record.kinds.empty() ? std::string() : std::move(record.kinds.front());
         return m_readBuffer;
     }
-    ReadBlock(entry.offset, m_readBuffer, true);
+    ReadBlockKinds(entry.offset, m_readBuffer);
     const char* end = m_readBuffer.data() + m_readBuffer.size();
     const char* in = m_readBuffer.data() + ParseHead(m_readBuffer.data(), m_readBuffer.size()).length;
     if (GetVarint(in, end) == 0) return {};
@@ -276,49 +486,85 @@ std::string_view ErrorStore::FirstKind(std::size_t i) const {
     return {in, static_cast<std::size_t>(length)};
 }
 
-std::string ErrorStore::ReadRecordBytes(const Entry& entry) const {
-    std::string bytes(static_cast<std::size_t>(entry.bytes & kLengthMask), '\0');
+void ErrorStore::ReadKept(std::size_t i, std::uint64_t at, char* buf, std::size_t size) const {
+    const Entry& entry = m_index[i];
     if (entry.bytes & kInExport) {
-        m_export->ReadAt(entry.offset, bytes.data(), bytes.size());
-    } else {
-        if (entry.offset + bytes.size() > BytesStored()) throw IoError("damaged record in the scratch file");
-        ReadStored(entry.offset, bytes.data(), bytes.size());
+        m_export->ReadAt(entry.offset + at, buf, size);
+        return;
     }
-    return bytes;
+    if (entry.offset + at + size > BytesStored()) throw IoError("damaged record in the scratch file");
+    ReadStored(entry.offset + at, buf, size);
 }
 
-DocRecord ErrorStore::Record(std::size_t i) const {
+DocRecord ErrorStore::Record(std::size_t i, const ReadProgress& progress) const {
     const Entry& entry = m_index.at(i);
+    const std::int32_t number = entry.number;
     if (entry.bytes != 0) {
-        DocRecord record = RecordScanner::Parse(ReadRecordBytes(entry));
-        record.number = entry.number;
+        // The bytes as they stood in the export.
+        PieceReader reader(*this, i, 0, entry.bytes & kLengthMask, progress);
+        RecordParser parser;
+        for (std::span<char> piece; !(piece = reader.Peek()).empty(); reader.Take(piece.size()))
+            parser.Feed({piece.data(), piece.size()});
+        DocRecord record = parser.Finish();
+        record.number = number;
         return record;
     }
-    std::string block;
-    ReadBlock(entry.offset, block, false);
-    const BlockHead head = ParseHead(block.data(), block.size());
-    const char* in = block.data() + head.length;
-    const char* kindsEnd = in + head.kindsSize;
+
+    char prefix[3 * kMaxVarint];
+    const std::uint64_t offset = entry.offset;
+    const std::size_t available =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof prefix, BytesStored() - offset));
+    ReadStored(offset, prefix, available);
+    const BlockHead head = ParseHead(prefix, available);
+    // Each part within what was stored, without overflowing on damaged sizes.
+    std::uint64_t room = BytesStored() - offset - head.length;
+    for (std::uint64_t part : {head.kindsSize, head.nineSize, head.textSize}) {
+        if (part > room) throw IoError("damaged record in the scratch file");
+        room -= part;
+    }
+    const std::uint64_t kindsEnd = head.length + head.kindsSize;
+    const std::uint64_t nineEnd = kindsEnd + head.nineSize;
+    const std::uint64_t size = nineEnd + head.textSize;
+    PieceReader reader(*this, i, head.length, size, progress);
+
     DocRecord record;
-    record.number = entry.number;
-    const std::uint64_t count = GetVarint(in, kindsEnd);
+    record.number = number;
+    reader.Limit(kindsEnd);
+    const std::uint64_t count = reader.Varint();
     record.kinds.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, head.kindsSize)));
     for (std::uint64_t k = 0; k < count; ++k) {
-        const std::uint64_t length = GetVarint(in, kindsEnd);
-        if (length > static_cast<std::uint64_t>(kindsEnd - in)) throw IoError("damaged record in the scratch file");
-        record.kinds.emplace_back(in, static_cast<std::size_t>(length));
-        in += length;
+        const std::uint64_t length = reader.Varint();
+        if (length > reader.Left()) throw IoError("damaged record in the scratch file");
+        std::string& kind = record.kinds.emplace_back();
+        kind.reserve(static_cast<std::size_t>(length));
+        while (kind.size() < length) {
+            const std::span<char> bytes = reader.Peek();
+            const std::size_t n = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(length) - kind.size());
+            kind.append(bytes.data(), n);
+            reader.Take(n);
+        }
     }
-    char* detail = block.data() + head.length + head.kindsSize;
-    const auto nineSize = static_cast<std::size_t>(head.nineSize);
-    const auto textSize = static_cast<std::size_t>(head.textSize);
-    OemToAnsiInPlace(detail, nineSize + textSize);
-    ForEachLine({detail, nineSize}, [&](std::string_view line) { record.tagNineLines.emplace_back(line); });
-    ForEachLine({detail + nineSize, textSize}, [&](std::string_view line) { record.textLines.emplace_back(line); });
+    reader.SkipToLimit();
+
+    // Field 9 and the text, converted and split as they come.
+    for (auto [end, lines] : {std::pair{nineEnd, &record.tagNineLines}, std::pair{size, &record.textLines}}) {
+        reader.Limit(end);
+        // Counted first when they come in more than a piece: a list of
+        // millions of lines would otherwise be copied whole as it grows.
+        if (reader.Left() > reader.PieceSize())
+            lines->reserve(lines->size() + static_cast<std::size_t>(reader.LinesBeforeLimit()));
+        LineSplitter split(*lines, reader.PieceSize(), [&reader] { return reader.BytesBeforeLf(); });
+        for (std::span<char> piece; !(piece = reader.Peek()).empty(); reader.Take(piece.size())) {
+            OemToAnsiInPlace(piece.data(), piece.size());
+            split.Take({piece.data(), piece.size()}, reader.Left() - piece.size());
+        }
+        split.Finish();
+    }
     return record;
 }
 
 void ErrorStore::Clear() {
+    ++m_nClears;
     LetExportGo();
     m_copyingRecord = false;
     m_nextCopy = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,6 +17,13 @@
 #include "scan/doc_record.h"
 
 namespace tovlin {
+
+/// Told, between the pieces a record is read back in, how many of the
+/// `total` bytes it is kept as have been read (`done`). Lines that come in
+/// more than a piece are counted first, and a line longer than a piece is
+/// measured first, by reading ahead; those pieces are told too, with `done`
+/// as it was. Returning false gives the reading up.
+using ReadProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
 /// An append-only list of records. Each record goes to a scratch file as one
 /// block (its kinds, then field 9 and the text as they were read), written
@@ -86,9 +94,23 @@ public:
     /// The first kind of record `i`, empty when it has none. Valid until the
     /// next call of FirstKind, Record or Clear.
     std::string_view FirstKind(std::size_t i) const;
-    /// Record `i` read back, in 1251. Throws IoError when the scratch file
-    /// cannot be read.
-    DocRecord Record(std::size_t i) const;
+    /// Record `i` read back, in 1251, a piece of at most ReadPieceSize()
+    /// bytes at a time: besides the record's lines, memory holds a piece or
+    /// two (and what RecordParser keeps of a record kept as its place). Field
+    /// 9 and the text are converted and split into lines as they come, each
+    /// line in a buffer of about its own size.
+    /// `progress`, when given, is told of every piece as soon as it has been
+    /// read; it may let the window handle its events, and the store may be
+    /// added to or copied out of the export meanwhile. Throws IoError when
+    /// the scratch file or the export cannot be read, or when the record is
+    /// no longer kept (the store was cleared meanwhile), and ReadCancelled
+    /// when `progress` gives up.
+    DocRecord Record(std::size_t i, const ReadProgress& progress = {}) const;
+    /// The pieces records are read back in; a test makes them small.
+    std::size_t ReadPieceSize() const { return m_nReadPieceSize; }
+    void SetReadPieceSize(std::size_t bytes) { m_nReadPieceSize = bytes > 0 ? bytes : 1; }
+    /// A few megabytes: read and parsed in a few hundredths of a second.
+    static constexpr std::size_t kReadPieceSize = 4 << 20;
 
     /// Removes every record and the scratch file.
     void Clear();
@@ -102,7 +124,7 @@ public:
     std::uint64_t BytesStored() const;
 
     /// Records are gathered in memory up to this size and written together;
-    /// the export is read back in pieces of this size.
+    /// the export is copied out in pieces of this size.
     static constexpr std::size_t kWriteBufferSize = 1 << 20;
     /// First kinds up to this length are kept in memory, as long as all of
     /// them together stay within kSharedKindBytes; others are read from the
@@ -124,13 +146,17 @@ private:
     static constexpr std::uint32_t kNoKind = 0xFFFFFFFF;
     static constexpr std::uint32_t kKindOnDisk = 0xFFFFFFFE;
 
+    class PieceReader;
+
     std::uint32_t ShareKind(std::span<const std::string> kinds);
     void Put(const char* data, std::size_t size);
     void WritePending();
-    void ReadBlock(std::uint64_t offset, std::string& out, bool kindsOnly) const;
+    // The head and the kinds of the block at `offset`.
+    void ReadBlockKinds(std::uint64_t offset, std::string& out) const;
     void ReadStored(std::uint64_t offset, char* buf, std::size_t size) const;
-    // The bytes of a record kept as its place, from the export or the scratch file.
-    std::string ReadRecordBytes(const Entry& entry) const;
+    // Bytes [at, at + size) of what record `i` is kept as: its block, or its
+    // bytes in the export or in the scratch file, wherever they are now.
+    void ReadKept(std::size_t i, std::uint64_t at, char* buf, std::size_t size) const;
     // Copies up to about `budget` bytes more of the record; returns how many.
     std::uint64_t CopyRecordOut(Entry& entry, std::uint64_t budget);
     void LetExportGo();
@@ -146,6 +172,9 @@ private:
     std::vector<const std::string*> m_kinds;
     std::size_t m_nKindBytes = 0;
     mutable std::string m_readBuffer;
+    std::size_t m_nReadPieceSize = kReadPieceSize;
+    // Clear() calls so far: a record read across them is gone.
+    std::uint64_t m_nClears = 0;
     std::unique_ptr<HeldFile> m_export;
     // Records before this one are no longer in the export.
     std::size_t m_nextCopy = 0;

@@ -116,11 +116,15 @@ void CShowErrorDlg::SetError(std::int32_t number, Lines kinds, Lines textLines, 
     Fill();
 }
 
-void CShowErrorDlg::Fill() {
+wxString CShowErrorDlg::Caption(std::int32_t number, int errorIndex, int errorCount) {
     char caption[96];
-    std::snprintf(caption, sizeof caption, "Номер в базе: %i - %i из %i", static_cast<int>(m_nNumber),
-                  m_nErrorIndex + 1, m_nErrorCount);
-    SetTitle(wxString::FromUTF8(caption));
+    std::snprintf(caption, sizeof caption, "Номер в базе: %i - %i из %i", static_cast<int>(number), errorIndex + 1,
+                  errorCount);
+    return wxString::FromUTF8(caption);
+}
+
+void CShowErrorDlg::Fill() {
+    SetTitle(Caption(m_nNumber, m_nErrorIndex, m_nErrorCount));
 
     std::string kinds;
     for (const std::string& kind : m_kinds) {

@@ -44,6 +44,10 @@ public:
     wxTextCtrl& GetKindsCtrl() const { return *m_pKinds; }
     CDocTextCtrl& GetTextCtrl() const { return *m_pText; }
 
+    /// The caption of error `errorIndex` (from 0) of `errorCount` with
+    /// database number `number`.
+    static wxString Caption(std::int32_t number, int errorIndex, int errorCount);
+
     /// The window rectangle the next dialog opens with, once one has been
     /// closed: where the last one was. Kept for the run only.
     static std::optional<wxRect> GetRememberedRect();

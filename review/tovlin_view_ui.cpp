@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #ifdef __WXMSW__
 #include <wx/msw/wrapwin.h>  // WM_KEYDOWN, VK_F1
@@ -18,6 +19,7 @@
 #include "platform/message_box.h"
 #include "platform/message_dialog_ui.h"
 #include "platform/wx_text.h"
+#include "review/open_progress_ui.h"
 #include "review/report.h"
 #include "review/show_error_dlg_ui.h"
 
@@ -46,7 +48,8 @@ wxEND_EVENT_TABLE()
 
 CTovlinView::CTovlinView(wxWindow* parent)
     : wxListView(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL),
-      m_openReport([](const std::string& path) { return OpenReportFile(path); }) {
+      m_openReport([](const std::string& path) { return OpenReportFile(path); }),
+      m_openProgressDelay(COpenProgress::kShowAfter) {
     // The release of a key goes to the window that has the focus and no
     // further: the list itself on Windows, elsewhere the window of its rows,
     // which the list scrolls.
@@ -133,8 +136,10 @@ void CTovlinView::CopyOutAndLetGo() {
 void CTovlinView::OnIdle(wxIdleEvent& event) {
     event.Skip();
     // Not while a scan runs: it would slow the scan down, and a writer
-    // waiting for the export is heard between records there.
-    if (m_bBatch || m_bCopyWaiting || m_bCopyFailed || !m_errors.Holds()) return;
+    // waiting for the export is heard between records there. Nor while an
+    // error is read back, which lets the idle processing run between its
+    // pieces and would wait for the slices.
+    if (m_bBatch || m_pOpening || m_bCopyWaiting || m_bCopyFailed || !m_errors.Holds()) return;
     if (m_errors.ExportWanted()) {
         CopyOutAndLetGo();
         return;
@@ -270,48 +275,100 @@ void CTovlinView::OnItemActivated(wxListEvent&) {
 }
 
 void CTovlinView::OpenSelectedError() {
+    // One error at a time: a double click or Enter while one is read back
+    // opens nothing more.
+    if (m_pOpening) return;
     // Rows found while the list waited to repaint join it first, so that the
     // dialog's count and its stepping agree with the list.
     ShowRows();
     if (GetSelectedItemCount() != 1) return;
     const long row = GetFirstSelected();
     if (row < 0 || static_cast<std::size_t>(row) >= m_errors.Shown()) return;
-    DocRecord record;
+    const int count = static_cast<int>(m_errors.Shown());
+    std::optional<DocRecord> record;
     try {
-        record = m_errors.Record(static_cast<std::size_t>(row));
+        record = ReadRecord(static_cast<int>(row), count, nullptr);
     } catch (const std::exception&) {
         wxBell();
-        return;
     }
-    m_errors.SetCurrentError(static_cast<int>(row));
-    CShowErrorDlg dialog(*this, record.number, std::move(record.kinds), std::move(record.textLines),
-                         static_cast<int>(m_errors.Shown()), m_errors.CurrentError());
-    dialog.ShowModal();
+    if (record) {
+        m_errors.SetCurrentError(static_cast<int>(row));
+        CShowErrorDlg dialog(*this, record->number, std::move(record->kinds), std::move(record->textLines), count,
+                             m_errors.CurrentError());
+        record.reset();
+        dialog.ShowModal();
+    }
+    // The main window asked to close while the error was read: it closes
+    // now that nothing of the view runs any more.
+    if (std::exchange(m_bCloseAfterOpen, false)) {
+        wxWindow* top = wxGetTopLevelParent(this);
+        top->CallAfter([top] { top->Close(); });
+    }
 }
 
 void CTovlinView::NextError(CShowErrorDlg& dialog) {
-    if (m_errors.Shown() == 0) return;
+    if (m_pOpening || m_errors.Shown() == 0) return;
     if (m_errors.AtLast() && !AskToWrap(dialog, "Вы достигли последней ошибки. Перейти к первой?")) return;
+    const int before = m_errors.CurrentError();
     m_errors.StepForward();
-    ShowCurrentError(dialog);
+    // Stopped by the user: as if ">" had not been pressed.
+    if (!ShowCurrentError(dialog)) m_errors.SetCurrentError(before);
 }
 
 void CTovlinView::PreviousError(CShowErrorDlg& dialog) {
-    if (m_errors.Shown() == 0) return;
+    if (m_pOpening || m_errors.Shown() == 0) return;
     if (m_errors.AtFirst() && !AskToWrap(dialog, "Вы достигли первой ошибки. Перейти к последней?")) return;
+    const int before = m_errors.CurrentError();
     m_errors.StepBack();
-    ShowCurrentError(dialog);
+    if (!ShowCurrentError(dialog)) m_errors.SetCurrentError(before);
 }
 
-void CTovlinView::ShowCurrentError(CShowErrorDlg& dialog) {
-    DocRecord record;
+bool CTovlinView::ShowCurrentError(CShowErrorDlg& dialog) {
+    std::optional<DocRecord> record;
+    bool failed = false;
     try {
-        record = m_errors.Record(static_cast<std::size_t>(m_errors.CurrentError()));
+        record = ReadRecord(m_errors.CurrentError(), dialog.GetErrorCount(), &dialog);
     } catch (const std::exception&) {
-        wxBell();
-        return;
+        failed = true;
     }
-    dialog.SetError(record.number, std::move(record.kinds), std::move(record.textLines), m_errors.CurrentError());
+    // The main window is closing: the dialog goes first.
+    if (m_bCloseAfterOpen && dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    if (failed) {
+        // The dialog keeps what it shows; the next step goes on from the
+        // error that could not be read.
+        wxBell();
+        return true;
+    }
+    if (!record) return false;
+    dialog.SetError(record->number, std::move(record->kinds), std::move(record->textLines), m_errors.CurrentError());
+    return true;
+}
+
+std::optional<DocRecord> CTovlinView::ReadRecord(int index, int count, CShowErrorDlg* stepping) {
+    // A progress dialog, if one comes, stands over the window the user looks
+    // at and names the error it reads.
+    wxWindow* owner = stepping ? static_cast<wxWindow*>(stepping) : wxGetTopLevelParent(this);
+    const wxString title = CShowErrorDlg::Caption(m_errors.Number(static_cast<std::size_t>(index)), index, count);
+    COpenProgress progress(owner, title, stepping, m_openProgressDelay);
+    m_pOpening = &progress;
+    struct Done {
+        COpenProgress*& opening;
+        ~Done() { opening = nullptr; }
+    } done{m_pOpening};
+    try {
+        return m_errors.Record(static_cast<std::size_t>(index), [&progress](std::uint64_t read, std::uint64_t total) {
+            return progress.OnProgress(read, total);
+        });
+    } catch (const ReadCancelled&) {
+        return std::nullopt;
+    }
+}
+
+bool CTovlinView::StopOpeningToClose() {
+    if (!m_pOpening) return false;
+    m_pOpening->Stop();
+    m_bCloseAfterOpen = true;
+    return true;
 }
 
 bool CTovlinView::AskToWrap(CShowErrorDlg& dialog, const char* question) {

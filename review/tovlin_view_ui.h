@@ -1,7 +1,9 @@
 #pragma once
 /// The error list of the main window.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include <wx/listctrl.h>
 #include <wx/timer.h>
@@ -12,6 +14,7 @@
 
 namespace tovlin {
 
+class COpenProgress;
 class CShowErrorDlg;
 
 /// The main window's client area: one row for every document that the current
@@ -56,7 +59,10 @@ public:
     std::string ErrorTextAt(std::size_t row) const;
 
     /// Opens the detail dialog for the selected row and holds until it is
-    /// closed; does nothing unless exactly one row is selected.
+    /// closed; does nothing unless exactly one row is selected, or while an
+    /// error is being read back for the dialog. A large record is read a
+    /// piece at a time while the windows answer (see COpenProgress); if the
+    /// user stops that, nothing opens and nothing changes.
     void OpenSelectedError();
     /// ">" in `dialog`: the next error, after the last one the first if the
     /// user agrees.
@@ -64,6 +70,18 @@ public:
     /// "<" in `dialog`: the previous error, before the first one the last if
     /// the user agrees.
     void PreviousError(CShowErrorDlg& dialog);
+
+    /// Whether an error is being read back for the detail dialog: a scan
+    /// must wait, and so must a second error.
+    bool IsOpeningError() const override { return m_pOpening != nullptr; }
+    /// The main window is closing: the error being read back stops, and the
+    /// window is closed again once the view has returned from opening it.
+    /// Returns false when no error is being read.
+    bool StopOpeningToClose();
+    /// The pieces records are read back in, and how long reading one goes on
+    /// before its progress dialog comes; a test makes both small.
+    void SetReadPieceSize(std::size_t bytes) { m_errors.SetReadPieceSize(bytes); }
+    void SetOpenProgressDelay(std::chrono::milliseconds delay) { m_openProgressDelay = delay; }
 
     /// Index of the error that the detail dialog shows.
     int GetCurrentError() const { return m_errors.CurrentError(); }
@@ -108,7 +126,12 @@ private:
     void OnCopyTimer(wxTimerEvent& event);
     void ShowRows();
     void FitRowNumbers();
-    void ShowCurrentError(CShowErrorDlg& dialog);
+    // Shows the current error in `dialog`; false when the user stopped it.
+    bool ShowCurrentError(CShowErrorDlg& dialog);
+    // Error `index` of `count` read back for the detail dialog; `stepping` is
+    // the dialog that steps to it, if any. Nothing when the reading was
+    // stopped; throws when it failed.
+    std::optional<DocRecord> ReadRecord(int index, int count, CShowErrorDlg* stepping);
     bool AskToWrap(CShowErrorDlg& dialog, const char* question);
 
     ErrorList m_errors;
@@ -134,6 +157,11 @@ private:
     ReportOpener m_openReport;
     // Enter went down on the list: its release opens the selected error.
     bool m_bEnterDown = false;
+    // The error being read back for the detail dialog, while it is.
+    COpenProgress* m_pOpening = nullptr;
+    std::chrono::milliseconds m_openProgressDelay;
+    // The main window asked to close while an error was being read.
+    bool m_bCloseAfterOpen = false;
 
     wxDECLARE_EVENT_TABLE();
 };

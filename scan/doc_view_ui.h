@@ -37,6 +37,9 @@ public:
     /// go of first. Throws IoError when copying fails; the errors that were
     /// not copied are gone then.
     virtual bool HoldsExport() = 0;
+    /// Whether a listed error is being read back for the detail dialog; a
+    /// scan must not start meanwhile, as it would empty the list under it.
+    virtual bool IsOpeningError() const = 0;
     /// While a scan adds errors in quick succession, rows are shown only
     /// when the scan lets the window repaint (ShowPendingRows), and all of
     /// them at EndBatch.

@@ -4,6 +4,7 @@
 #include "platform/data_path.h"
 #include "platform/message_box.h"
 #include "scan/doc_command_ids.h"
+#include "scan/doc_view_ui.h"
 
 namespace tovlin {
 
@@ -93,6 +94,10 @@ void CTovlinDoc::OnFileOpenCommand(wxCommandEvent&) { OnFileOpen(); }
 
 void CTovlinDoc::OnDictionaryCommand(wxCommandEvent&) { OnDictionary(); }
 
-void CTovlinDoc::OnUpdateScanCommands(wxUpdateUIEvent& event) { event.Enable(!m_bScanning); }
+void CTovlinDoc::OnUpdateScanCommands(wxUpdateUIEvent& event) {
+    // Nor while the view reads an error back for its detail dialog: a scan
+    // would empty the list under it, and the dictionary's dialog would hold it.
+    event.Enable(!m_bScanning && !(m_pView && m_pView->IsOpeningError()));
+}
 
 }  // namespace tovlin

@@ -21,8 +21,8 @@ struct DictLocation;
 /// Owns the dictionary for the whole run, loads dict.dat when it is created;
 /// the main window has it written back when it closes (SaveModified).
 /// Handles File > Open (the scan) and the dictionary command, and disables
-/// both while a scan runs. The main window and the view are handed to it when
-/// the window is built.
+/// both while a scan runs or the view reads an error back. The main window
+/// and the view are handed to it when the window is built.
 class CTovlinDoc : public wxEvtHandler {
 public:
     /// Loads dict.dat from where LocateDictFile puts it: beside the running

@@ -200,6 +200,27 @@ TEST_F(ProgressDlgTest, TickShowsElapsedRemainingAndCount) {
     }
 }
 
+TEST_F(ProgressDlgTest, WithoutACountShowsTheTimesTheBarAndCancelOnly) {
+    // As reading one large record shows it: no documents to count.
+    CProgressDlg dlg(1000, U8("Номер в базе: 7 - 1 из 2"), m_frame, CProgressDlg::Count::Nothing);
+    wxDialog* window = dlg.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitFor("the dialog to show", [&] { return window->IsShownOnScreen(); }));
+    EXPECT_EQ(window->GetTitle(), U8("Номер в базе: 7 - 1 из 2"));
+    EXPECT_EQ(window->FindWindow(CProgressDlg::kIdDocuments), nullptr);
+    EXPECT_EQ(StaticWithText(window, U8("Документов:")), nullptr);
+    EXPECT_NE(StaticWithText(window, U8("Прошло:")), nullptr);
+    EXPECT_NE(StaticWithText(window, U8("Осталось:")), nullptr);
+    dlg.SetPosition(250);
+    dlg.SetDocumentCount(10);
+    s_now += 10;
+    dlg.OnTick();
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdElapsed), wxASCII_STR("00:10"));
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdRemaining), wxASCII_STR("00:29"));
+    EXPECT_EQ(BarOf(dlg)->GetPos(), 25);
+    EXPECT_EQ(TextOf(dlg, CProgressDlg::kIdCancel), U8("Отменить"));
+}
+
 TEST_F(ProgressDlgTest, ClockSetBackShowsNoNegativeTime) {
     CProgressDlg dlg(1000, m_title, m_frame);
     dlg.SetPosition(500);

@@ -4,13 +4,16 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "dict/string_dict.h"
 #include "platform/held_file.h"
 #include "platform/io.h"
 #include "platform/line_reader.h"
 #include "scan/scan_engine.h"
+#include "tests/support/heap_probe.h"
 #include "tests/support/memory_scratch.h"
 #include "tests/support/stored_errors.h"
 #include "tests/support/temp_dir.h"
@@ -376,6 +379,250 @@ TEST(ErrorStore, ACopyThatFailsKeepsTheRecordsWhileTheExportIsHeld) {
     exportBytes.assign(exportBytes.size(), '$');
     EXPECT_EQ(store.Record(0), first);
     EXPECT_EQ(first.number, 100);
+}
+
+// Text (866) of lines 0 to 40 bytes long, so that read back in small pieces
+// every line end falls on every place of a piece: CR LF, LF, a CR that ends
+// the line itself before its CR LF, a CR inside a line, and 866 letters.
+std::string MixedLines(std::size_t bytes) {
+    static const std::string letters = Cp866("Приказ о порядке ёЁ");
+    static const char* const ends[] = {"\r\n", "\n", "\r\r\n", "\n"};
+    std::string run;
+    for (std::size_t i = 0; run.size() < bytes; ++i) {
+        for (std::size_t k = 0; k < i % 41; ++k) run += letters[(i + k) % letters.size()];
+        if (i % 7 == 3) run += "\ra";
+        run += ends[i % 4];
+    }
+    return run;
+}
+
+// A faulty record under the dictionary of ScanInto, with field 9 and `text`
+// after its title block.
+std::string PieceRecord(int number, const std::string& nine, const std::string& text) {
+    return "$0\r\n" + std::to_string(number) + "\r\n$5\r\n" + Cp866("Приказ") + "\r\n$9\r\n" + nine + "$18\r\n" +
+           kTitleStart866 + "\r\n" + Cp866("О ПОРЯДКЕ") + "\r\n" + kTitleEnd + "\r\n" + text;
+}
+
+// Faulty records of every size that matters, the last one cut short by
+// Ctrl+Z inside a line.
+std::string PiecesExport() {
+    const std::string records[] = {
+        PieceRecord(1, MixedLines(200), MixedLines(3000)),
+        PieceRecord(2, "", ""),
+        PieceRecord(3, "2019\r\n", MixedLines(70 * 1024)),
+        PieceRecord(4, MixedLines(1000), MixedLines(300 * 1024)),
+        PieceRecord(5, "2019\r\n", MixedLines(5 << 20)),
+        PieceRecord(6, "", Cp866("одна строка ") + std::string(5 << 20, 'x') + "\r\r\n"),
+    };
+    std::string e;
+    for (const std::string& r : records) e += r + "$$\r\n";
+    return e + PieceRecord(7, "\r\n", MixedLines(500) + Cp866("конец\rтекста") + "\x1A" + "\r\nafter\r\n$$\r\n");
+}
+
+// Stores the faults of a scan as StoringObserver does, and notes where each
+// stood in the export.
+class PlaceNoting : public StoringObserver {
+public:
+    using StoringObserver::StoringObserver;
+    void OnFault(RecordScanner& r) override {
+        places.push_back({r.Begin(), r.End()});
+        StoringObserver::OnFault(r);
+    }
+    std::vector<RecordPlace> places;
+};
+
+std::vector<RecordPlace> ScanNotingPlaces(ErrorStore& store, const std::string& exportBytes) {
+    CStringDict dict;
+    dict.Add(Cp1251("Приказ"));
+    MemorySource source(exportBytes);
+    LineReader reader(source);
+    PlaceNoting observer(store);
+    RunScan(reader, dict, observer, RecordDetail::Full);
+    return observer.places;
+}
+
+// A store with the faults of `exportBytes` kept in one of the three forms.
+struct KeptStore {
+    const char* form;
+    std::unique_ptr<ErrorStore> store;
+};
+
+std::vector<KeptStore> KeepInEveryForm(std::string& exportBytes, const bool& wanted) {
+    std::vector<KeptStore> kept;
+    kept.push_back({"copied while scanned", std::make_unique<ErrorStore>(test::MemoryScratchFactory())});
+    ScanInto(*kept.back().store, exportBytes);
+    for (const char* form : {"a place in the held export", "copied out of the export"}) {
+        kept.push_back({form, std::make_unique<ErrorStore>(test::MemoryScratchFactory())});
+        kept.back().store->Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+        ScanInto(*kept.back().store, exportBytes);
+    }
+    while (kept.back().store->CopyOut(UINT64_MAX)) {}
+    return kept;
+}
+
+TEST(ErrorStore, ReadBackInPiecesARecordIsWhatItsWholeBytesParseTo) {
+    std::string exportBytes = PiecesExport();
+    bool wanted = false;
+    std::vector<KeptStore> kept = KeepInEveryForm(exportBytes, wanted);
+    // What the record's bytes parse to at once, as reading it whole gave.
+    ErrorStore noting(test::MemoryScratchFactory());
+    const std::vector<RecordPlace> places = ScanNotingPlaces(noting, exportBytes);
+    ASSERT_EQ(places.size(), 7u);
+    std::vector<DocRecord> expected;
+    for (const RecordPlace& place : places)
+        expected.push_back(RecordScanner::Parse(
+            std::string_view(exportBytes)
+                .substr(static_cast<std::size_t>(place.begin), static_cast<std::size_t>(place.end - place.begin))));
+    ASSERT_EQ(expected.back().textLines.back(), Cp1251("конец\rтекста"));
+    ASSERT_EQ(expected[5].textLines.back().size(), Cp1251("одна строка ").size() + (5u << 20) + 1);
+
+    const std::size_t pieces[] = {1, 2, 3, 7, 64, 4093, 1 << 16, (1 << 20) + 3, ErrorStore::kReadPieceSize};
+    for (KeptStore& k : kept) {
+        SCOPED_TRACE(k.form);
+        ASSERT_EQ(k.store->size(), expected.size());
+        for (std::size_t piece : pieces) {
+            SCOPED_TRACE(piece);
+            k.store->SetReadPieceSize(piece);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                SCOPED_TRACE(i);
+                // Byte by byte only what is read quickly so.
+                if (piece < 64 && places[i].end - places[i].begin > (1u << 20)) continue;
+                // Told of every piece in turn, each of at most `piece` bytes,
+                // up to the whole; the text is read once more to count its
+                // lines, and a line longer than a piece once more again, to
+                // measure it.
+                std::uint64_t last = 0, total = 0, calls = 0;
+                bool inTurn = true;
+                const DocRecord record = k.store->Record(i, [&](std::uint64_t done, std::uint64_t all) {
+                    inTurn =
+                        inTurn && done >= last && done - last <= piece && done <= all && (total == 0 || all == total);
+                    last = done;
+                    total = all;
+                    ++calls;
+                    return true;
+                });
+                ASSERT_EQ(record, expected[i]);
+                EXPECT_TRUE(inTurn);
+                EXPECT_EQ(last, total);
+                const std::uint64_t pieceCount = (total + piece - 1) / piece;
+                EXPECT_GE(calls, pieceCount);
+                EXPECT_LE(calls, 3 * pieceCount);
+            }
+        }
+    }
+}
+
+TEST(ErrorStore, WhatHappensToTheStoreBetweenPiecesLeavesTheRecordReadWholeOrNotAtAll) {
+    // The window lets its events through between the pieces of a large
+    // record: the idle copy out of the export, a writer waiting for it, a new
+    // record, a new scan, or the user giving up.
+    std::string exportBytes = PlacesExport();
+    ErrorStore copies(test::MemoryScratchFactory());
+    ScanInto(copies, exportBytes);
+    const std::size_t big = 2;  // of 1.4 MB
+    const DocRecord expected = copies.Record(big);
+    ASSERT_GT(expected.textLines.back().size(), 1u << 20);
+
+    enum class Outcome { Same, Gone, GivenUp };
+    struct Case {
+        const char* what;
+        std::function<bool(ErrorStore&, std::string&)> meanwhile;  // after the third piece
+        Outcome outcome;
+    } cases[] = {
+        {"copied out and the export let go of, then changed",
+         [](ErrorStore& store, std::string& bytes) {
+             while (store.CopyOut(256 * 1024)) {}
+             bytes.assign(bytes.size(), '$');
+             return true;
+         },
+         Outcome::Same},
+        {"partly copied out",
+         [](ErrorStore& store, std::string&) {
+             store.CopyOut(100 * 1024);
+             return true;
+         },
+         Outcome::Same},
+        {"added to, past its index and write buffer",
+         [](ErrorStore& store, std::string&) {
+             for (int i = 0; i < 3000; ++i) Add(store, Sample(i, 40));
+             return true;
+         },
+         Outcome::Same},
+        {"cleared for a new scan",
+         [](ErrorStore& store, std::string&) {
+             store.Clear();
+             for (int i = 0; i < 5; ++i) Add(store, Sample(i));
+             return true;
+         },
+         Outcome::Gone},
+        {"given up", [](ErrorStore&, std::string&) { return false; }, Outcome::GivenUp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = exportBytes;
+        bool wanted = false;
+        ErrorStore store(test::MemoryScratchFactory());
+        store.Hold(std::make_unique<MemoryHeldFile>(&bytes, &wanted));
+        ScanInto(store, bytes);
+        store.SetReadPieceSize(64 * 1024);
+        std::uint64_t calls = 0, total = 0;
+        const ReadProgress progress = [&](std::uint64_t, std::uint64_t all) {
+            total = all;
+            return ++calls != 3 || c.meanwhile(store, bytes);
+        };
+        switch (c.outcome) {
+            case Outcome::Same: EXPECT_EQ(store.Record(big, progress), expected); break;
+            case Outcome::Gone: EXPECT_THROW(store.Record(big, progress), IoError); break;
+            case Outcome::GivenUp:
+                EXPECT_THROW(store.Record(big, progress), ReadCancelled);
+                // Nothing of the store changed.
+                EXPECT_EQ(store.Record(big), expected);
+                EXPECT_TRUE(store.Holds());
+                break;
+        }
+        EXPECT_EQ(calls, c.outcome == Outcome::Same ? (total + 64 * 1024 - 1) / (64 * 1024) : 3);
+    }
+}
+
+TEST(ErrorStore, ReadingBackHoldsTheLinesAndAPieceOrTwoBesides) {
+    // Reading the whole block first held the text twice over; a line built
+    // up piece by piece as a string grows was copied whole, again and again,
+    // and ended in a buffer of up to twice its size.
+    const std::size_t piece = 64 * 1024;
+    Lines manyLines;
+    for (std::size_t bytes = 0; bytes < (5u << 20); bytes += manyLines.back().size())
+        manyLines.push_back(Cp1251("строка ") + std::to_string(manyLines.size()) + std::string(200, 't'));
+    const struct {
+        const char* what;
+        Lines text;
+    } cases[] = {
+        {"lines of 200 bytes", manyLines},
+        {"one line of 5 MB", {std::string(5u << 20, 'x')}},
+        {"lines of a piece and a half", Lines(40, std::string(piece + piece / 2, 'y'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DocRecord r{1, {Cp1251("Указ")}, {}, c.text};
+        std::size_t textBytes = 0;
+        for (const std::string& line : c.text) textBytes += line.size();
+        ErrorStore store(test::MemoryScratchFactory());
+        Add(store, r);
+        store.SetReadPieceSize(piece);
+        DocRecord back;
+        std::size_t peak = 0, largest = 0;
+        {
+            test::HeapProbe probe;
+            back = store.Record(0);
+            peak = probe.PeakGrowth();
+            largest = probe.LargestAllocation();
+        }
+        EXPECT_EQ(back, r);
+        // The lines were counted first, and the list never grew.
+        EXPECT_EQ(back.textLines.capacity(), back.textLines.size());
+        EXPECT_LT(peak, textBytes + textBytes / 3 + 4 * piece);
+        // The longest line, a piece, or the list of lines.
+        EXPECT_LE(largest, std::max({c.text.front().size() + 1, piece, 2 * c.text.size() * sizeof(std::string)}));
+    }
 }
 
 TEST(ScratchFile, LeavesNoNameBehindAndReadsBackWhatWasWritten) {
