@@ -503,6 +503,7 @@ DocRecord ErrorStore::Record(std::size_t i, const ReadProgress& progress) const 
         // The bytes as they stood in the export.
         PieceReader reader(*this, i, 0, entry.bytes & kLengthMask, progress);
         RecordParser parser;
+        parser.Expect(entry.bytes & kLengthMask);
         for (std::span<char> piece; !(piece = reader.Peek()).empty(); reader.Take(piece.size()))
             parser.Feed({piece.data(), piece.size()});
         DocRecord record = parser.Finish();

@@ -107,6 +107,10 @@ void RecordScanner::Reset() {
     m_inLine = false;
     m_nineArena.clear();
     m_textArena.clear();
+    if (m_buildLines) {
+        m_record.tagNineLines.clear();
+        m_record.textLines.clear();
+    }
 }
 
 void RecordScanner::AddLine(std::string_view line) {
@@ -135,10 +139,8 @@ void RecordScanner::AddLine(std::string_view line) {
             AssignConverted(m_kinds[m_kindCount++], line);
             break;
         case Field::Nine:
-            if (m_detail == RecordDetail::Full) {
-                m_nineArena.append(line);
-                m_nineArena += "\r\n";
-            }
+            DetailBegins(m_record.tagNineLines, m_nineArena, line);
+            DetailEnds(m_record.tagNineLines, m_nineArena);
             break;
         case Field::Text: AddTextLine(line); break;
         case Field::None: break;
@@ -273,6 +275,7 @@ void RecordScanner::BeginLongLine(std::string_view part) {
         case Field::Nine:
             m_lineStart = m_nineArena.size();
             m_lineUse = LineUse::Nine;
+            DetailBegins(m_record.tagNineLines, m_nineArena, {});
             break;
         case Field::Text:
             m_lineUse = LineUse::Text;
@@ -305,11 +308,9 @@ void RecordScanner::ContinueLongLine(std::string_view part) {
             AppendConverted(kind, part);
             break;
         }
-        case LineUse::Nine:
-            if (m_detail == RecordDetail::Full) m_nineArena.append(part);
-            break;
+        case LineUse::Nine: DetailGoesOn(m_record.tagNineLines, m_nineArena, part); break;
         case LineUse::Text:
-            if (m_detail == RecordDetail::Full) m_textArena.append(part);
+            DetailGoesOn(m_record.textLines, m_textArena, part);
             if (m_lineInTitle) AppendTitle(part);
             break;
     }
@@ -338,9 +339,14 @@ void RecordScanner::EndLongLine() {
         case LineUse::Nine:
             if (m_lineBlank) {
                 m_field = Field::None;
-                if (m_detail == RecordDetail::Full) m_nineArena.resize(m_lineStart);
-            } else if (m_detail == RecordDetail::Full) {
-                m_nineArena += "\r\n";
+                if (m_detail == RecordDetail::Full) {
+                    if (m_buildLines)
+                        m_record.tagNineLines.pop_back();
+                    else
+                        m_nineArena.resize(m_lineStart);
+                }
+            } else {
+                DetailEnds(m_record.tagNineLines, m_nineArena);
             }
             break;
         case LineUse::Text: EndTextLine(); break;
@@ -349,7 +355,7 @@ void RecordScanner::EndLongLine() {
 
 void RecordScanner::EndTextLine() {
     if (m_bClean) return;
-    if (m_detail == RecordDetail::Full) m_textArena += "\r\n";
+    DetailEnds(m_record.textLines, m_textArena);
     if (m_lineInTitle) {
         m_titleText.Append(" \n");
         ++m_titleLines;
@@ -357,7 +363,7 @@ void RecordScanner::EndTextLine() {
 }
 
 void RecordScanner::BeginTextLine(std::string_view part) {
-    if (m_detail == RecordDetail::Full) m_textArena.append(part);
+    DetailBegins(m_record.textLines, m_textArena, part);
     m_lineInTitle = false;
     switch (m_title) {
         case Title::Before:
@@ -369,12 +375,50 @@ void RecordScanner::BeginTextLine(std::string_view part) {
                 OnTitleClosed();
                 break;
             }
+            // A record read back is not judged: its title is not kept.
+            if (!m_dict) break;
             m_lineInTitle = true;
             *m_titleText.Extend(1) = ' ';
             AppendTitle(part);
             break;
         case Title::After: break;
     }
+}
+
+void RecordScanner::DetailBegins(Lines& lines, std::string& arena, std::string_view part) {
+    if (m_detail != RecordDetail::Full) return;
+    if (!m_buildLines) {
+        arena.append(part);
+        return;
+    }
+    lines.emplace_back();
+    AppendConverted(lines.back(), part);
+}
+
+void RecordScanner::DetailGoesOn(Lines& lines, std::string& arena, std::string_view part) {
+    if (m_detail != RecordDetail::Full) return;
+    if (!m_buildLines) {
+        arena.append(part);
+        return;
+    }
+    // A line grown past kReserveFrom gets room up to the record's end at
+    // once, rather than being copied at each doubling of a huge line.
+    std::string& line = lines.back();
+    const std::size_t size = line.size() + part.size();
+    if (size > line.capacity() && size >= kReserveFrom && m_restOfRecord > 0)
+        line.reserve(size + static_cast<std::size_t>(std::min<std::uint64_t>(m_restOfRecord, SIZE_MAX - size)));
+    AppendConverted(line, part);
+}
+
+void RecordScanner::DetailEnds(Lines& lines, std::string& arena) {
+    if (m_detail != RecordDetail::Full) return;
+    if (!m_buildLines) {
+        arena += "\r\n";
+        return;
+    }
+    // A line given room up to the record's end that ended early gives it back.
+    std::string& line = lines.back();
+    if (line.capacity() > 2 * line.size() + 4096) line.shrink_to_fit();
 }
 
 void RecordScanner::AppendTitle(std::string_view part) {
@@ -406,6 +450,7 @@ const DocRecord& RecordScanner::Record() {
     m_record.number = m_number;
     m_record.kinds.resize(m_kindCount);
     for (std::size_t i = 0; i < m_kindCount; ++i) m_record.kinds[i] = m_kinds[i];
+    if (m_buildLines) return m_record;
     // Each field is converted in one pass, not line by line; CR and LF
     // convert to themselves and nothing else converts to them.
     if (!m_bDetailConverted) {
@@ -431,6 +476,7 @@ DocRecord RecordScanner::Parse(std::string_view oemRecord) {
 
 RecordParser::RecordParser() : m_scanner(std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full)) {
     m_scanner->m_dict = nullptr;
+    m_scanner->m_buildLines = true;
 }
 
 RecordParser::~RecordParser() = default;
@@ -442,6 +488,9 @@ const CStringDict& RecordParser::NoKinds() {
 
 void RecordParser::Feed(std::string_view bytes) {
     if (m_ended) return;
+    m_fed += bytes.size();
+    // What may still come after these bytes (and a CR held back).
+    m_scanner->m_restOfRecord = m_expected > m_fed ? m_expected - m_fed + 1 : 0;
     // Ctrl+Z ends the input, as it ends it for the reader.
     if (const std::size_t z = bytes.find('\x1A'); z != std::string_view::npos) {
         bytes = bytes.substr(0, z);
@@ -529,7 +578,9 @@ DocRecord RecordParser::Finish() {
     // A fresh scanner: the arenas of a huge record are not kept.
     m_scanner = std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full);
     m_scanner->m_dict = nullptr;
+    m_scanner->m_buildLines = true;
     m_ended = false;
+    m_expected = m_fed = 0;
     return record;
 }
 

@@ -156,6 +156,12 @@ private:
     void AppendTitle(std::string_view part);
     // A kind outside the dictionary: the record cannot be faulty.
     void MarkClean();
+    // Field 9 and the text of a record kept with all its detail: raw into
+    // their arenas while scanning, converted straight into the record's
+    // lines while reading a record back.
+    void DetailBegins(Lines& lines, std::string& arena, std::string_view part);
+    void DetailGoesOn(Lines& lines, std::string& arena, std::string_view part);
+    void DetailEnds(Lines& lines, std::string& arena);
     std::size_t LongestKind();
 
     RecordDetail m_detail;
@@ -187,6 +193,13 @@ private:
     NumberParser m_numberParser;
     std::size_t m_longestKind = SIZE_MAX;  // unknown until needed
     bool m_longestKnown = false;
+    // Reading a record back (RecordParser): the lines are built as they come.
+    bool m_buildLines = false;
+    // How many bytes of the record may still come after those at hand, when
+    // known (0 when not); a line that grows past kReserveFrom gets room for
+    // them at once.
+    std::uint64_t m_restOfRecord = 0;
+    static constexpr std::size_t kReserveFrom = 1 << 20;
     // Field 9 and the text as raw 866 bytes with their line ends ("\n" or
     // "\r\n"), split only when a faulty record is built (Full detail only).
     // Once the record is known to be clean they are dropped and no longer
@@ -212,6 +225,9 @@ public:
     RecordParser& operator=(const RecordParser&) = delete;
     ~RecordParser();
 
+    /// The length of the record's bytes, when known before they come: a
+    /// long line then gets its buffer once instead of growing it.
+    void Expect(std::uint64_t bytes) { m_expected = bytes; }
     /// The next bytes of the record, right after those fed before.
     void Feed(std::string_view oemBytes);
     /// The record, as Parse() of all the bytes fed gives it. The parser is
@@ -226,6 +242,7 @@ private:
     std::string m_head;     // the beginning of a line, too short to tell what it is
     bool m_heldCr = false;  // a CR that ended the last part handed on
     bool m_ended = false;   // Ctrl+Z came
+    std::uint64_t m_expected = 0, m_fed = 0;
 };
 
 /// Reads `reader` to its end, judging every record against `dict`; takes the

@@ -622,6 +622,32 @@ TEST(ErrorStore, ReadingBackHoldsTheLinesAndAPieceOrTwoBesides) {
         EXPECT_LT(peak, textBytes + textBytes / 3 + 4 * piece);
         // The longest line, a piece, or the list of lines.
         EXPECT_LE(largest, std::max({c.text.front().size() + 1, piece, 2 * c.text.size() * sizeof(std::string)}));
+
+        // Kept as its place in the export, the record's bytes are parsed as
+        // they come: no copy of the text besides its lines, and a line that
+        // runs on gets its room once.
+        std::string exportBytes = "$0\r\n1\r\n$5\r\n" + Cp866("Указ") + "\r\n$18\r\n";
+        for (const std::string& line : c.text) exportBytes += line + "\r\n";
+        exportBytes += "$$\r\n";
+        bool wanted = false;
+        ErrorStore places(test::MemoryScratchFactory());
+        places.Hold(std::make_unique<MemoryHeldFile>(&exportBytes, &wanted));
+        const std::string kind = Cp1251("Указ");
+        const RecordPlace place{0, exportBytes.size() - 4};
+        places.Add(1, {&kind, 1}, {}, {}, &place);
+        places.SetReadPieceSize(piece);
+        {
+            test::HeapProbe probe;
+            back = places.Record(0);
+            peak = probe.PeakGrowth();
+            largest = probe.LargestAllocation();
+        }
+        EXPECT_EQ(back, RecordScanner::Parse(std::string_view(exportBytes).substr(0, place.end)));
+        // A line grows as a string does until it is long; then it gets its
+        // room at once, up to the record's end. Read whole, the bytes, their
+        // arenas and the lines made three copies.
+        EXPECT_LT(peak, 2 * textBytes + 4 * piece);
+        EXPECT_LE(largest, std::max({2 * c.text.front().size(), piece, 2 * c.text.size() * sizeof(std::string)}));
     }
 }
 
