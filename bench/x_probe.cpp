@@ -11,8 +11,11 @@
 //                               PREFIX (_NET_WM_PING, as a window manager asks
 //                               whether a window still answers) every 5 ms
 //                               until a viewable window titled just UNTIL shows
-//                               text; prints the longest wait for an answer
-//                               and the seconds from the press to it
+//                               text (with UNTIL "-TITLE": until a window
+//                               titled TITLE has come and gone; "+SECONDS":
+//                               for so many seconds); prints the
+//                               longest wait for an answer, when it ended and
+//                               the seconds from the press to the end
 // KEY "none" presses nothing.
 // KEY is a key name with modifiers in front ("Return", "ctrl+s"). Prints the
 // seconds from the press; exits 1 after 600 s without it.
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -110,7 +114,13 @@ int Answers(Display* display, Window window, const std::string& until, Clock::ti
     bool waiting = false;
     double longest = 0, longestEnd = 0;
     unsigned looks = 0;
-    while (Clock::now() - pressed < std::chrono::seconds(120)) {
+    // "+SECONDS": for so long; "-TITLE": until a window titled TITLE has
+    // come and gone again.
+    const double forSeconds = !until.empty() && until.front() == '+' ? std::atof(until.c_str() + 1) : 0;
+    const bool gone = !until.empty() && until.front() == '-';
+    const std::string title = gone ? until.substr(1) : until;
+    bool seen = false;
+    while (Clock::now() - pressed < std::chrono::seconds(600)) {
         if (!waiting) {
             XEvent event{};
             event.xclient.type = ClientMessage;
@@ -138,9 +148,14 @@ int Answers(Display* display, Window window, const std::string& until, Clock::ti
                 }
             }
         }
-        if (++looks % 20 == 0) {
-            const Window shown = ViewableWithTitle(display, DefaultRootWindow(display), until, 0, true);
-            if (shown && ShowsText(display, shown)) {
+        if (forSeconds > 0 && std::chrono::duration<double>(Clock::now() - pressed).count() >= forSeconds) {
+            std::printf("%.4f %.4f %.4f\n", longest, longestEnd, forSeconds);
+            return 0;
+        }
+        if (forSeconds == 0 && ++looks % 20 == 0) {
+            const Window shown = ViewableWithTitle(display, DefaultRootWindow(display), title, 0, true);
+            seen = seen || shown;
+            if (gone ? seen && !shown : shown && ShowsText(display, shown)) {
                 const double end = std::chrono::duration<double>(Clock::now() - pressed).count();
                 // A ping still unanswered counts as far as it has waited.
                 if (waiting) {
@@ -153,7 +168,7 @@ int Answers(Display* display, Window window, const std::string& until, Clock::ti
         }
         std::this_thread::sleep_for(std::chrono::microseconds(waiting ? 250 : 5000));
     }
-    std::fprintf(stderr, "x_probe: nothing after 120 s\n");
+    std::fprintf(stderr, "x_probe: nothing after 600 s\n");
     return 1;
 }
 
