@@ -41,8 +41,12 @@ std::string LargeText() {
 
 // The progress dialog of the reading, while it is shown.
 wxDialog* ProgressWindow() {
+    // A scan's progress window that is gone but not yet deleted may still
+    // be among the top-level windows.
     for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && d->FindWindow(CProgressDlg::kIdCancel)) return d;
+        if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsShown() && !d->IsBeingDeleted() &&
+                                                  !wxPendingDelete.Member(d) && d->FindWindow(CProgressDlg::kIdCancel))
+            return d;
     return nullptr;
 }
 
