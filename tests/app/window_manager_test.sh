@@ -24,25 +24,37 @@ for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 for run in $(seq 10); do
   "$program" "$dir/small.txt" >/dev/null 2>&1 &
   pid=$!
-  box=
+  # The main window is "Tovlin" until the scan starts, then "Tovlin - FILE";
+  # after that only the closing message is "Tovlin".
+  box= main=
+  for _ in $(seq 200); do
+    main=$(xdotool search --onlyvisible --name '^Tovlin - ' 2>/dev/null | head -n1) && [ -n "$main" ] && break
+    sleep 0.05
+  done
   for _ in $(seq 200); do
     box=$(xdotool search --onlyvisible --name '^Tovlin$' 2>/dev/null | head -n1) && [ -n "$box" ] && break
     sleep 0.05
   done
-  main=$(xdotool search --onlyvisible --name '^Tovlin - ' | head -n1)
   if [ -z "$box" ] || [ -z "$main" ]; then
     echo "FAIL (run $run): no closing message or no main window" >&2
     exit 1
   fi
   # Give the manager time to raise whatever it raises.
   sleep 0.5
-  # Bottom first: the message must come after the main window.
-  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  order=""
-  for w in $stacking; do
-    [ $((w)) -eq "$main" ] && order="${order}m"
-    [ $((w)) -eq "$box" ] && order="${order}b"
+  # Bottom first: the message must come after the main window. The manager
+  # lists a window it manages a moment after mapping it.
+  order="" stacking=""
+  for _ in $(seq 50); do
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+    order=""
+    for w in $stacking; do
+      [ $((w)) -eq "$main" ] && order="${order}m"
+      [ $((w)) -eq "$box" ] && order="${order}b"
+    done
+    [ ${#order} -eq 2 ] && break
+    sleep 0.1
   done
+  stacking=$(echo $stacking)
   if [ "$order" != "mb" ]; then
     echo "FAIL (run $run): the closing message stands under the main window (stacking $stacking)" >&2
     exit 1
