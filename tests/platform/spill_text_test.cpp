@@ -10,8 +10,8 @@
 namespace tovlin {
 namespace {
 
-std::string RandomText(std::size_t size, std::uint32_t seed) {
-    std::mt19937 rng(seed);
+std::string RandomText(std::size_t size, std::uint32_t start) {
+    std::mt19937 rng(start);
     std::string text(size, '\0');
     for (auto& c : text) c = static_cast<char>('a' + rng() % 3);
     return text;

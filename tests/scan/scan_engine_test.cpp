@@ -655,8 +655,8 @@ TEST(ScanEngineDifferential, RandomExportsMatchThePlainPath) {
 // Some lines of a random export made longer than a part of a line, so that
 // they come in parts: filler after or before what they hold, blank or not,
 // with a CR at a part's end or inside, naming kinds or not.
-std::string LengthenSomeLines(std::string_view input, std::uint32_t seed) {
-    std::mt19937 rng(seed);
+std::string LengthenSomeLines(std::string_view input, std::uint32_t start) {
+    std::mt19937 rng(start);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const std::string kind = Cp866(" ПРИКАЗ "), upper = Cp866(" УКАЗ ");
     std::string out;
