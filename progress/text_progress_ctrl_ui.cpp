@@ -5,6 +5,7 @@
 #include <string>
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
 #include <wx/settings.h>
@@ -167,6 +168,60 @@ void CTextProgressCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
     Refresh();
 }
 
+wxSize CTextProgressCtrl::TextExtent(wxDC& dc, const wxString& text) const {
+    auto key = std::make_pair(m_fontKey, text);
+    auto known = s_textExtents.find(key);
+    if (known == s_textExtents.end()) {
+        // Labels are few; a program that sets many still keeps few sizes.
+        if (s_textExtents.size() >= 1000) s_textExtents.clear();
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(text, &w, &h);
+        known = s_textExtents.emplace(std::move(key), wxSize(w, h)).first;
+    }
+    return known->second;
+}
+
+bool CTextProgressCtrl::DrawTextPictures(wxDC& target, const wxSize& size, const wxString& text) {
+    if (m_picOnBar.IsOk() && m_strPictured == text && m_szPictured == size && m_fontPictured == m_fontKey) return true;
+    m_picOnBar = m_picOnBack = wxBitmap();
+    const wxRect r(size);
+    // Both pictures are the whole control in one colour with the text on it
+    // in the other; a paint shows each where its part lies.
+    const auto draw = [&](wxBitmap& picture, const wxBrush& brush, const wxColour& textColour) {
+        picture.Create(size.x, size.y, target);
+        if (!picture.IsOk()) return false;
+        wxMemoryDC dc(&target);
+        dc.SelectObject(picture);
+        if (!dc.IsOk()) return false;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(brush);
+        dc.DrawRectangle(r);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetFont(m_font);
+        dc.SetTextForeground(textColour);
+        // Centred as DrawLabel centres a single line; a label of several
+        // lines is left to DrawLabel.
+        if (text.find(wxT('\n')) == wxString::npos) {
+            const wxSize extent = TextExtent(dc, text);
+            dc.DrawText(text, (r.GetLeft() + r.GetRight() + 1 - extent.x) / 2,
+                        (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2);
+        } else {
+            dc.DrawLabel(text, r, wxALIGN_CENTER);
+        }
+        dc.SetFont(wxNullFont);
+        dc.SelectObject(wxNullBitmap);
+        return true;
+    };
+    if (!draw(m_picOnBar, m_brBar, m_crTextOnBar) || !draw(m_picOnBack, m_brBack, m_crTextOnBack)) {
+        m_picOnBar = m_picOnBack = wxBitmap();
+        return false;
+    }
+    m_strPictured = text;
+    m_szPictured = size;
+    m_fontPictured = m_fontKey;
+    return true;
+}
+
 void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     wxPaintDC paintDc(this);
     const wxRect r(GetClientSize());
@@ -180,6 +235,20 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     const wxRect bar(r.x, r.y, filled, r.height);
     const wxRect back(r.x + filled, r.y, r.width - filled, r.height);
 
+    // The text is laid out only when it or the size changes: the bar repaints
+    // for every pixel it grows, and laying a text out costs far more than
+    // copying it.
+    if (m_bShowText && DrawTextPictures(paintDc, r.GetSize(), GetShownText())) {
+        const auto show = [&](const wxRect& part, const wxBitmap& picture) {
+            if (part.IsEmpty()) return;
+            dc.SetClippingRegion(part);
+            dc.DrawBitmap(picture, 0, 0);
+            dc.DestroyClippingRegion();
+        };
+        show(bar, m_picOnBar);
+        show(back, m_picOnBack);
+        return;
+    }
     dc.SetPen(*wxTRANSPARENT_PEN);
     if (!bar.IsEmpty()) {
         dc.SetBrush(m_brBar);
@@ -189,41 +258,4 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
         dc.SetBrush(m_brBack);
         dc.DrawRectangle(back);
     }
-    if (!m_bShowText) return;
-
-    const wxString text = GetShownText();
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetFont(m_font);
-    // Centred as DrawLabel centres a single line, measured once for both
-    // parts; a label of several lines is left to DrawLabel.
-    const bool oneLine = text.find(wxT('\n')) == wxString::npos;
-    wxPoint at;
-    if (oneLine) {
-        auto key = std::make_pair(m_fontKey, text);
-        auto known = s_textExtents.find(key);
-        if (known == s_textExtents.end()) {
-            // Labels are few; a program that sets many still keeps few sizes.
-            if (s_textExtents.size() >= 1000) s_textExtents.clear();
-            wxCoord w = 0, h = 0;
-            dc.GetTextExtent(text, &w, &h);
-            known = s_textExtents.emplace(std::move(key), wxSize(w, h)).first;
-        }
-        const wxSize extent = known->second;
-        at = wxPoint((r.GetLeft() + r.GetRight() + 1 - extent.x) / 2, (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2);
-    }
-    // The same text twice, each time clipped to one part, so that a character
-    // on the edge is split between the two colours.
-    const auto drawText = [&](const wxRect& part, const wxColour& colour) {
-        if (part.IsEmpty()) return;
-        dc.SetClippingRegion(part);
-        dc.SetTextForeground(colour);
-        if (oneLine)
-            dc.DrawText(text, at);
-        else
-            dc.DrawLabel(text, r, wxALIGN_CENTER);
-        dc.DestroyClippingRegion();
-    };
-    drawText(bar, m_crTextOnBar);
-    drawText(back, m_crTextOnBack);
-    dc.SetFont(wxNullFont);
 }

@@ -143,6 +143,32 @@ TEST_F(TextProgressTest, ResizeMakesTheNextSetPosRepaint) {
     EXPECT_EQ(FilledWidth(), 100);
 }
 
+TEST_F(TextProgressTest, AChangedBarPaintsAsANewOneWouldPaint) {
+    // What the bar paints may be kept between paints; a resize or a new
+    // text must never show what was kept for the old.
+    struct Case {
+        int width, pos;
+        const char* label;
+    };
+    const Case cases[] = {
+        {200, 30, ""},           {120, 30, ""},           {120, 31, ""}, {260, 31, ""},
+        {260, 31, "Идёт поиск"}, {90, 31, "Идёт\nпоиск"}, {90, 31, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", position " << c.pos << ", label " << c.label);
+        Resize(c.width);
+        m_bar->SetLabel(wxString::FromUTF8(c.label));
+        m_bar->SetPos(c.pos);
+        Settle();
+        auto* fresh = new CTextProgressCtrl(m_panel, wxID_ANY, wxPoint(10, 100), wxSize(c.width, kBarHeight));
+        fresh->SetLabel(wxString::FromUTF8(c.label));
+        fresh->SetPos(c.pos);
+        Settle();
+        EXPECT_TRUE(SamePixels(GrabClient(m_bar), GrabClient(fresh)));
+        fresh->Destroy();
+    }
+}
+
 TEST_F(TextProgressTest, SetPosWithoutAWindowChangesNothing) {
     auto* bar = new CTextProgressCtrl;
     EXPECT_EQ(bar->SetPos(30), -1);
