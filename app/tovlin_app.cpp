@@ -10,8 +10,8 @@
 #include "app/command_ids.h"
 #include "app/help_book.h"
 #include "app/main_frame.h"
-#include "platform/gtk_function_ui.h"
 #include "platform/message_dialog_ui.h"
+#include "platform/window_state_ui.h"
 #include "review/doc_text_ctrl_ui.h"
 #include "review/tovlin_view_ui.h"
 #include "scan/tovlin_doc_ui.h"
@@ -91,35 +91,13 @@ bool CTovlinApp::OnInit() {
     return true;
 }
 
-namespace {
-
-// Whether the window system shows `window` now; under a window manager, once
-// the manager has framed and mapped it. A dialog that comes before that may
-// be put under the window it belongs to.
-bool IsOnScreen(wxWindow& window) {
-#ifdef __WXGTK__
-    // GDK calls a top-level window withdrawn until the X server tells it the
-    // window is mapped, which under a window manager the manager does.
-    using ToplevelOf = GdkWindow* (*)(GdkWindow*);
-    using StateOf = unsigned (*)(GdkWindow*);
-    constexpr unsigned kWithdrawn = 1;  // GDK_WINDOW_STATE_WITHDRAWN
-    static const auto toplevelOf = GtkFunction<ToplevelOf>("gdk_window_get_toplevel");
-    static const auto stateOf = GtkFunction<StateOf>("gdk_window_get_state");
-    if (GdkWindow* drawn = window.GTKGetDrawingWindow(); toplevelOf && stateOf && drawn)
-        return window.IsShownOnScreen() && (stateOf(toplevelOf(drawn)) & kWithdrawn) == 0;
-#endif
-    return window.IsShownOnScreen();
-}
-
-}  // namespace
-
 void CTovlinApp::OnStartTimer(wxTimerEvent&) {
     // The export on the command line is scanned once the main window is on
     // the screen: a small one is done at once, and its closing message must
     // not go under a main window that the window manager maps after it. A
     // window that never shows (started minimized, say) waits a while only.
     CMainFrame* main = GetMainFrame();
-    if (main && !IsOnScreen(*main) && wxGetLocalTimeMillis() - m_startAsked < kMaxStartWaitMs) return;
+    if (main && !IsMappedOnScreen(*main) && wxGetLocalTimeMillis() - m_startAsked < kMaxStartWaitMs) return;
     m_startTimer.Stop();
     const wxString path = m_strExportPath;
     m_strExportPath.clear();

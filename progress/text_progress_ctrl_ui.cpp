@@ -10,7 +10,7 @@
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
-#include "platform/gtk_function_ui.h"
+#include "platform/window_state_ui.h"
 #include "progress/mem_dc_ui.h"
 
 namespace {
@@ -102,31 +102,11 @@ int CTextProgressCtrl::SetPos(int nPos) {
     if (w != m_cxBar) {
         m_cxBar = w;
         Refresh();
-        PaintNow();
+        // Under GTK, Update() would first wait for the X server to finish all
+        // it was sent before: a round trip for every pixel the bar grows.
+        tovlin::PaintInvalidNow(*this);
     }
     return old;
-}
-
-void CTextProgressCtrl::PaintNow() {
-#ifdef __WXGTK__
-    // Update() would paint too, but under GTK it first waits for the X server
-    // to finish all it was sent before: a round trip for every pixel the bar
-    // grows, which cost a scan more than a third of its reading. The paint
-    // needs no such wait; the server takes one client's requests in order.
-    using ProcessUpdates = void (*)(GdkWindow*, int);
-    using DisplayOf = void* (*)(GdkWindow*);
-    using Flush = void (*)(void*);
-    static const auto processUpdates = tovlin::GtkFunction<ProcessUpdates>("gdk_window_process_updates");
-    static const auto displayOf = tovlin::GtkFunction<DisplayOf>("gdk_window_get_display");
-    static const auto flush = tovlin::GtkFunction<Flush>("gdk_display_flush");
-    GdkWindow* window = GTKGetDrawingWindow();
-    if (processUpdates && displayOf && flush && window && IsShownOnScreen()) {
-        processUpdates(window, 1);
-        flush(displayOf(window));
-        return;
-    }
-#endif
-    Update();
 }
 
 void CTextProgressCtrl::SetLabel(const wxString& label) {

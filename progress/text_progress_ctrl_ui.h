@@ -73,8 +73,6 @@ private:
     // Moved to a screen of another resolution.
     void OnDPIChanged(wxDPIChangedEvent& event);
     double Fraction() const;
-    // Paints what is invalid before returning, as Update does.
-    void PaintNow();
     // The size of `text` in the bar's font, measured once.
     wxSize TextExtent(wxDC& dc, const wxString& text) const;
     // Makes m_picOnBar and m_picOnBack for `text` on a control of `size`,

@@ -20,6 +20,10 @@ printf '$$\r\n' >"$dir/small.txt"
 openbox >/dev/null 2>&1 &
 wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+  echo "FAIL: openbox did not take the display" >&2
+  exit 1
+}
 
 for run in $(seq 10); do
   "$program" "$dir/small.txt" >/dev/null 2>&1 &
@@ -56,6 +60,11 @@ for run in $(seq 10); do
   done
   stacking=$(echo $stacking)
   if [ "$order" != "mb" ]; then
+    if [ -z "$stacking" ]; then
+      kill -0 "$wm" 2>/dev/null && state="still runs" || state="is gone"
+      echo "FAIL (run $run): openbox lists no windows; it $state" >&2
+      exit 1
+    fi
     echo "FAIL (run $run): the closing message stands under the main window (stacking $stacking)" >&2
     exit 1
   fi

@@ -229,13 +229,18 @@ private:
     ErrorStore& m_store;
 };
 
-void ScanInto(ErrorStore& store, const std::string& exportBytes) {
+// Scans `exportBytes` with a dictionary of "Приказ" alone.
+void ScanInto(ScanObserver& observer, const std::string& exportBytes) {
     CStringDict dict;
     dict.Add(Cp1251("Приказ"));
     MemorySource source(exportBytes);
     LineReader reader(source);
-    StoringObserver observer(store);
     RunScan(reader, dict, observer, RecordDetail::Full);
+}
+
+void ScanInto(ErrorStore& store, const std::string& exportBytes) {
+    StoringObserver observer(store);
+    ScanInto(observer, exportBytes);
 }
 
 // Faulty records with either line end, lines ending in CR and holding one,
@@ -432,12 +437,8 @@ public:
 };
 
 std::vector<RecordPlace> ScanNotingPlaces(ErrorStore& store, const std::string& exportBytes) {
-    CStringDict dict;
-    dict.Add(Cp1251("Приказ"));
-    MemorySource source(exportBytes);
-    LineReader reader(source);
     PlaceNoting observer(store);
-    RunScan(reader, dict, observer, RecordDetail::Full);
+    ScanInto(observer, exportBytes);
     return observer.places;
 }
 
