@@ -1,6 +1,7 @@
 #include "app/tovlin_app.h"
 
 #include <wx/cmdline.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -84,6 +85,11 @@ bool CTovlinApp::OnInit() {
     // fast as the later ones.
     frame->CallAfter([frame] { CDocTextCtrl::PrepareFont(*frame); });
     if (!m_strExportPath.empty()) {
+        if (wxWindow* view = frame->GetActiveView())
+            view->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+                m_bMainPainted = true;
+                event.Skip();
+            });
         m_startTimer.Bind(wxEVT_TIMER, &CTovlinApp::OnStartTimer, this);
         m_startAsked = wxGetLocalTimeMillis();
         m_startTimer.Start(kStartPollMs);
@@ -94,10 +100,18 @@ bool CTovlinApp::OnInit() {
 void CTovlinApp::OnStartTimer(wxTimerEvent&) {
     // The export on the command line is scanned once the main window is on
     // the screen: a small one is done at once, and its closing message must
-    // not go under a main window that the window manager maps after it. A
-    // window that never shows (started minimized, say) waits a while only.
+    // not go under a main window that the window manager maps after it. The
+    // scan waits further for the window to be painted and for the window
+    // system to have nothing more for it: a manager frames, places and
+    // focuses a new window in a burst of events, and each of them, met by
+    // the scan's pump, would repaint the whole window in the middle of the
+    // scan. A window that never shows (started minimized, say) waits a while
+    // only.
     CMainFrame* main = GetMainFrame();
-    if (main && !IsMappedOnScreen(*main) && wxGetLocalTimeMillis() - m_startAsked < kMaxStartWaitMs) return;
+    if (main && wxGetLocalTimeMillis() - m_startAsked < kMaxStartWaitMs) {
+        if (!IsMappedOnScreen(*main) || !m_bMainPainted) return;
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->Pending()) return;
+    }
     m_startTimer.Stop();
     const wxString path = m_strExportPath;
     m_strExportPath.clear();

@@ -61,10 +61,11 @@ private:
 
     CAppCommands m_commands;
     wxString m_strExportPath;
-    // Waits for the main window to be on the screen before the export on the
-    // command line is scanned.
+    // Waits for the main window to be on the screen, painted and quiet before
+    // the export on the command line is scanned.
     wxTimer m_startTimer;
     wxLongLong m_startAsked;
+    bool m_bMainPainted = false;
     static constexpr int kStartPollMs = 10;
     static constexpr int kMaxStartWaitMs = 2000;
     MessageSink m_previousSink;

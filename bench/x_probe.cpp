@@ -225,19 +225,28 @@ int main(int argc, char** argv) {
     Clock::duration viewable{};
     while (Clock::now() - pressed < std::chrono::seconds(600)) {
         if (window) {
-            // Looked for when something was mapped on the root, else every
-            // few milliseconds: each look costs the X server some work.
+            // Looked for when something was mapped on the root (a window, or
+            // a window manager's frame around one), else now and then: each
+            // look costs the X server work that the program being timed
+            // waits behind, so the probe must not look all the time.
             bool mapped = false;
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
                 mapped = mapped || event.type == MapNotify;
+                // A window manager maps a window inside its frame: that map
+                // is told to whoever listens on the frame.
+                if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display))
+                    XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask);
             }
-            if (!shown && (mapped || ++idle % 8 == 0)) {
+            ++idle;
+            // A title can change without a map: looked for every 10 ms too.
+            if (!shown && (mapped || idle % 20 == 0)) {
                 shown = ViewableWithTitle(display, DefaultRootWindow(display), target, 0, whole);
                 if (shown) viewable = Clock::now() - pressed;
             }
-            if (shown && ShowsText(display, shown)) {
+            // The text is looked for every 2 ms: each look copies pixels.
+            if (shown && idle % 4 == 0 && ShowsText(display, shown)) {
                 std::printf("%.4f %.4f\n", std::chrono::duration<double>(viewable).count(),
                             std::chrono::duration<double>(Clock::now() - pressed).count());
                 return 0;
