@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include <wx/dcclient.h>
@@ -27,6 +28,11 @@ int TruncToInt(double v) {
 
 /// The bar's font, `height` pixels high.
 wxFont MakeTextFont(int height) {
+    // Made once for each height: a font of a size in pixels is found by
+    // trying sizes and measuring, and every scan makes a new bar.
+    // Kept to the end of the process, past the toolkit's own shutdown.
+    static auto* made = new std::map<int, wxFont>;
+    if (auto known = made->find(height); known != made->end()) return known->second;
     // Looking a face up enumerates the fonts, far too slow for every paint.
     static const bool hasArial = wxFontEnumerator::IsValidFacename(wxASCII_STR("Arial"));
     wxFontInfo info(wxSize(0, height));
@@ -34,7 +40,7 @@ wxFont MakeTextFont(int height) {
         info.FaceName(wxASCII_STR("Arial"));
     else
         info.Family(wxFONTFAMILY_SWISS);
-    return wxFont(info);
+    return made->emplace(height, wxFont(info)).first->second;
 }
 
 }  // namespace
@@ -67,7 +73,6 @@ void CTextProgressCtrl::Init() {
     m_crBack = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     m_crTextOnBack = m_crBar;
     m_crTextOnBar = m_crBack;
-    m_font = MakeTextFont(kTextHeight);
     m_brBar = wxBrush(m_crBar);
     m_brBack = wxBrush(m_crBack);
 }
