@@ -151,7 +151,9 @@ cgroup_check() {
   sh -c 'echo $$ >"$1/cgroup.procs"; exec "$2" "$3"' sh "$cg" "$work/bin/tovlin" "$file" >/dev/null 2>&1 &
   pid=$!
   local verdict="ok"
-  if until_window '^Tovlin$' 900; then
+  # The main window is "Tovlin" until the scan starts; after that only the
+  # closing message is.
+  if until_window '^Tovlin - ' 60 && until_window '^Tovlin$' 900; then
     xdotool key --clearmodifiers Return
     sleep 0.5
     xdotool key --clearmodifiers ctrl+End
