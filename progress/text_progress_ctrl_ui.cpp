@@ -168,7 +168,6 @@ wxSize CTextProgressCtrl::TextExtent(wxDC& dc, const wxString& text) const {
 
 bool CTextProgressCtrl::DrawTextPictures(wxDC& target, const wxSize& size, const wxString& text) {
     if (m_picOnBar.IsOk() && m_strPictured == text && m_szPictured == size && m_fontPictured == m_fontKey) return true;
-    m_picOnBar = m_picOnBack = wxBitmap();
     const wxRect r(size);
     // Both pictures are the whole control in one colour with the text on it
     // in the other; a paint shows each where its part lies.
@@ -198,6 +197,7 @@ bool CTextProgressCtrl::DrawTextPictures(wxDC& target, const wxSize& size, const
         return true;
     };
     if (!draw(m_picOnBar, m_brBar, m_crTextOnBar) || !draw(m_picOnBack, m_brBack, m_crTextOnBack)) {
+        // Neither half of a pair is kept: the other may show an older text.
         m_picOnBar = m_picOnBack = wxBitmap();
         return false;
     }

@@ -339,12 +339,7 @@ void RecordScanner::EndLongLine() {
         case LineUse::Nine:
             if (m_lineBlank) {
                 m_field = Field::None;
-                if (m_detail == RecordDetail::Full) {
-                    if (m_buildLines)
-                        m_record.tagNineLines.pop_back();
-                    else
-                        m_nineArena.resize(m_lineStart);
-                }
+                DetailDropped(m_record.tagNineLines, m_nineArena, m_lineStart);
             } else {
                 DetailEnds(m_record.tagNineLines, m_nineArena);
             }
@@ -421,6 +416,14 @@ void RecordScanner::DetailEnds(Lines& lines, std::string& arena) {
     if (line.capacity() > 2 * line.size() + 4096) line.shrink_to_fit();
 }
 
+void RecordScanner::DetailDropped(Lines& lines, std::string& arena, std::size_t lineStart) {
+    if (m_detail != RecordDetail::Full) return;
+    if (m_buildLines)
+        lines.pop_back();
+    else
+        arena.resize(lineStart);
+}
+
 void RecordScanner::AppendTitle(std::string_view part) {
     char* out = m_titleText.Extend(part.size());
     for (char c : part) *out++ = static_cast<char>(kOemUpper.t[static_cast<unsigned char>(c)]);
@@ -474,9 +477,13 @@ DocRecord RecordScanner::Parse(std::string_view oemRecord) {
     return std::move(scanner.m_record);
 }
 
-RecordParser::RecordParser() : m_scanner(std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full)) {
-    m_scanner->m_dict = nullptr;
-    m_scanner->m_buildLines = true;
+RecordParser::RecordParser() : m_scanner(NewScanner()) {}
+
+std::unique_ptr<RecordScanner> RecordParser::NewScanner() {
+    auto scanner = std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full);
+    scanner->m_dict = nullptr;
+    scanner->m_buildLines = true;
+    return scanner;
 }
 
 RecordParser::~RecordParser() = default;
@@ -576,9 +583,7 @@ DocRecord RecordParser::Finish() {
     m_scanner->Record();
     DocRecord record = std::move(m_scanner->m_record);
     // A fresh scanner: the arenas of a huge record are not kept.
-    m_scanner = std::make_unique<RecordScanner>(NoKinds(), RecordDetail::Full);
-    m_scanner->m_dict = nullptr;
-    m_scanner->m_buildLines = true;
+    m_scanner = NewScanner();
     m_ended = false;
     m_expected = m_fed = 0;
     return record;

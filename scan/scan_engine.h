@@ -162,6 +162,9 @@ private:
     void DetailBegins(Lines& lines, std::string& arena, std::string_view part);
     void DetailGoesOn(Lines& lines, std::string& arena, std::string_view part);
     void DetailEnds(Lines& lines, std::string& arena);
+    // A line of field 9 that turned out blank ends the field: it is taken
+    // back (it began at `lineStart` in the arena).
+    void DetailDropped(Lines& lines, std::string& arena, std::size_t lineStart);
     std::size_t LongestKind();
 
     RecordDetail m_detail;
@@ -236,6 +239,8 @@ public:
 
 private:
     static const CStringDict& NoKinds();
+    // A scanner that judges nothing and builds the record's lines.
+    static std::unique_ptr<RecordScanner> NewScanner();
     void TakeLines(std::string_view bytes, bool moreComes);
 
     std::unique_ptr<RecordScanner> m_scanner;

@@ -25,20 +25,24 @@ xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
   exit 1
 }
 
+# first_visible REGEX: the first visible window whose name matches, within
+# 10 s; empty when there is none.
+first_visible() {
+  local w
+  for _ in $(seq 200); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$w" ] && break
+    sleep 0.05
+  done
+  echo "$w"
+}
+
 for run in $(seq 10); do
   "$program" "$dir/small.txt" >/dev/null 2>&1 &
   pid=$!
   # The main window is "Tovlin" until the scan starts, then "Tovlin - FILE";
   # after that only the closing message is "Tovlin".
-  box= main=
-  for _ in $(seq 200); do
-    main=$(xdotool search --onlyvisible --name '^Tovlin - ' 2>/dev/null | head -n1) && [ -n "$main" ] && break
-    sleep 0.05
-  done
-  for _ in $(seq 200); do
-    box=$(xdotool search --onlyvisible --name '^Tovlin$' 2>/dev/null | head -n1) && [ -n "$box" ] && break
-    sleep 0.05
-  done
+  main=$(first_visible '^Tovlin - ')
+  box=$(first_visible '^Tovlin$')
   if [ -z "$box" ] || [ -z "$main" ]; then
     echo "FAIL (run $run): no closing message or no main window" >&2
     exit 1
