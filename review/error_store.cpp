@@ -284,7 +284,7 @@ void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, st
                      std::string_view oemText, const RecordPlace* place) {
     if (place && CanHoldMore()) {
         if (place->end < place->begin || place->end > m_export->Size()) throw IoError("a record outside the export");
-        if (m_index.size() == m_index.capacity()) m_index.reserve(m_index.empty() ? 1024 : 2 * m_index.size());
+        m_index.ReserveOne();
         const std::uint32_t kind = ShareKind(kinds);
         m_index.push_back(Entry{place->begin, kInExport | (place->end - place->begin), number, kind});
         m_nHeldBytes += place->end - place->begin;
@@ -298,7 +298,7 @@ void ErrorStore::Add(std::int32_t number, std::span<const std::string> kinds, st
     end = PutVarint(end, oemText.size());
 
     // What can fail without writing anything comes first.
-    if (m_index.size() == m_index.capacity()) m_index.reserve(m_index.empty() ? 1024 : 2 * m_index.size());
+    m_index.ReserveOne();
     if (m_pending.capacity() < kWriteBufferSize) m_pending.reserve(kWriteBufferSize);
     const std::uint32_t kind = ShareKind(kinds);
     const std::uint64_t start = BytesStored();
@@ -350,7 +350,7 @@ void ErrorStore::CopyOutAndLetGo() {
     } catch (...) {
         // What is still only in the export cannot be kept: the export may
         // change once it is let go of.
-        m_index.resize(m_nextCopy);
+        m_index.Truncate(m_nextCopy);
         m_copyingRecord = false;
         LetExportGo();
         throw;
@@ -572,7 +572,7 @@ void ErrorStore::Clear() {
     m_scratch.reset();
     std::string().swap(m_pending);
     m_pendingStart = 0;
-    std::vector<Entry>().swap(m_index);
+    m_index.Clear();
     m_kinds.clear();
     m_kinds.shrink_to_fit();
     m_kindIds.clear();

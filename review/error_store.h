@@ -14,6 +14,7 @@
 
 #include "platform/held_file.h"
 #include "platform/scratch_file.h"
+#include "review/chunked_list.h"
 #include "scan/doc_record.h"
 
 namespace tovlin {
@@ -166,7 +167,7 @@ private:
     // Blocks not yet written; they start at m_pendingStart of the stored bytes.
     std::string m_pending;
     std::uint64_t m_pendingStart = 0;
-    std::vector<Entry> m_index;
+    ChunkedList<Entry> m_index;
     // The shared first kinds; the map's keys stay where they are while it grows.
     std::unordered_map<std::string, std::uint32_t> m_kindIds;
     std::vector<const std::string*> m_kinds;
