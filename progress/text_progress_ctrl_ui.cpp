@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include "platform/window_state_ui.h"
@@ -187,8 +188,17 @@ bool CTextProgressCtrl::DrawTextPictures(wxDC& target, const wxSize& size, const
         // lines is left to DrawLabel.
         if (text.find(wxT('\n')) == wxString::npos) {
             const wxSize extent = TextExtent(dc, text);
-            dc.DrawText(text, (r.GetLeft() + r.GetRight() + 1 - extent.x) / 2,
-                        (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2);
+            const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - extent.x) / 2;
+            const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2;
+            // Where the picture is drawn through a graphics context, the text
+            // goes to it directly: the context's DrawText would lay the text
+            // out a second time only to learn where it ends.
+            if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
+                gc->SetFont(m_font, textColour);
+                gc->DrawText(text, x, y);
+            } else {
+                dc.DrawText(text, x, y);
+            }
         } else {
             dc.DrawLabel(text, r, wxALIGN_CENTER);
         }
