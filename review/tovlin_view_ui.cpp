@@ -206,7 +206,21 @@ void CTovlinView::FitRowNumbers() {
 
 void CTovlinView::BeginBatch() { m_bBatch = true; }
 
-void CTovlinView::ShowPendingRows() { ShowRows(); }
+void CTovlinView::ShowPendingRows() {
+    // A new row count repaints the whole list. Rows that come into sight are
+    // worth it at once; rows below the page change only the scroll bar.
+    const auto now = std::chrono::steady_clock::now();
+    if (!PendingRowsInSight() && now - m_lastRowsShown < m_belowPageInterval) return;
+    m_lastRowsShown = now;
+    ShowRows();
+}
+
+bool CTovlinView::PendingRowsInSight() const {
+    const long shown = GetItemCount();
+    const long stored = static_cast<long>(m_errors.Stored());
+    const long top = GetTopItem();
+    return std::max(shown, top) <= std::min(stored - 1, top + GetCountPerPage());
+}
 
 void CTovlinView::EndBatch() {
     m_bBatch = false;

@@ -49,8 +49,12 @@ public:
     /// the whole list and its scroll bar, which would cost the scan more than
     /// the reading.
     void BeginBatch() override;
-    /// Shows the rows added since the last call.
+    /// Shows the rows added since the last call: at once when some of them
+    /// come into sight, else once kBelowPageInterval has passed since rows
+    /// were last shown, as they only lengthen the scroll range.
     void ShowPendingRows() override;
+    static constexpr std::chrono::milliseconds kBelowPageInterval{500};
+    void SetBelowPageInterval(std::chrono::milliseconds interval) { m_belowPageInterval = interval; }
     /// Shows every pending row and ends the batch.
     void EndBatch() override;
     /// The text that row `row` shows in `column` (0 to 2).
@@ -125,6 +129,8 @@ private:
     void CopyOutAndLetGo();
     void OnCopyTimer(wxTimerEvent& event);
     void ShowRows();
+    // Whether rows added and not yet shown would be in sight.
+    bool PendingRowsInSight() const;
     void FitRowNumbers();
     // Shows the current error in `dialog`; false when the user stopped it.
     bool ShowCurrentError(CShowErrorDlg& dialog);
@@ -136,6 +142,8 @@ private:
 
     ErrorList m_errors;
     bool m_bBatch = false;
+    std::chrono::steady_clock::time_point m_lastRowsShown;
+    std::chrono::milliseconds m_belowPageInterval = kBelowPageInterval;
     // The held export's name as the user knows it (UTF-8), for the message
     // when copying out of it fails.
     std::string m_strExportName;

@@ -1,6 +1,7 @@
 // The error list: row texts, stored copies, clearing, columns.
 #include "tests/support/main_window_test.h"
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <vector>
@@ -126,6 +127,45 @@ TEST_F(AppView, RowsFarBelowTheVisibleOnesShowTheirOwnTexts) {
     view->EnsureVisible(count - 1);
     Flush();
     EXPECT_GT(view->GetTopItem(), count - 100);
+}
+
+TEST_F(AppView, DuringAScanRowsComingIntoSightShowAtOnceAndRowsBelowThePageWait) {
+    const Lines kinds = Cp1251Lines({"Приказ"});
+    const auto add = [&](long rows) {
+        for (long i = 0; i < rows; ++i) test::AddErrorLines(*view, 1, kinds, {}, {});
+    };
+    const long page = view->GetCountPerPage();
+    ASSERT_GT(page, 2);
+    view->SetBelowPageInterval(std::chrono::hours(1));
+    view->BeginBatch();
+    add(2);
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2);
+    // Some of them fill the page: all are shown.
+    add(3 * page);
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page);
+    // Below the page: they wait.
+    add(5);
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page);
+    // Scrolled to the end, the user sees them come.
+    view->EnsureVisible(view->GetItemCount() - 1);
+    Flush();
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page + 5);
+    // Back at the top, they wait no longer than the interval.
+    view->EnsureVisible(0);
+    Flush();
+    add(1);
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page + 5);
+    view->SetBelowPageInterval(std::chrono::milliseconds(0));
+    view->ShowPendingRows();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page + 6);
+    add(7);
+    view->EndBatch();
+    EXPECT_EQ(view->GetItemCount(), 2 + 3 * page + 13);
 }
 
 TEST_F(AppView, ControlBytesOfAKindStayInTheirRow) {
