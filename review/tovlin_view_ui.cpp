@@ -187,9 +187,7 @@ void CTovlinView::ShowRows() {
     SetItemCount(count);
     FitRowNumbers();
     // Only rows that can be seen need painting; the rest appear on scrolling.
-    const long top = GetTopItem();
-    const long first = std::max(shown, top), last = std::min(count - 1, top + GetCountPerPage());
-    if (first <= last) RefreshItems(first, last);
+    if (const auto [first, last] = RowsInSight(shown, count); first <= last) RefreshItems(first, last);
 }
 
 void CTovlinView::FitRowNumbers() {
@@ -210,16 +208,15 @@ void CTovlinView::ShowPendingRows() {
     // A new row count repaints the whole list. Rows that come into sight are
     // worth it at once; rows below the page change only the scroll bar.
     const auto now = std::chrono::steady_clock::now();
-    if (!PendingRowsInSight() && now - m_lastRowsShown < m_belowPageInterval) return;
+    const auto [first, last] = RowsInSight(GetItemCount(), static_cast<long>(m_errors.Stored()));
+    if (first > last && now - m_lastRowsShown < m_belowPageInterval) return;
     m_lastRowsShown = now;
     ShowRows();
 }
 
-bool CTovlinView::PendingRowsInSight() const {
-    const long shown = GetItemCount();
-    const long stored = static_cast<long>(m_errors.Stored());
+std::pair<long, long> CTovlinView::RowsInSight(long from, long count) const {
     const long top = GetTopItem();
-    return std::max(shown, top) <= std::min(stored - 1, top + GetCountPerPage());
+    return {std::max(from, top), std::min(count - 1, top + GetCountPerPage())};
 }
 
 void CTovlinView::EndBatch() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <wx/listctrl.h>
 #include <wx/timer.h>
@@ -129,8 +130,9 @@ private:
     void CopyOutAndLetGo();
     void OnCopyTimer(wxTimerEvent& event);
     void ShowRows();
-    // Whether rows added and not yet shown would be in sight.
-    bool PendingRowsInSight() const;
+    // Of the rows from `from` to `count` - 1, the first and the last in
+    // sight; the first is past the last when none is.
+    std::pair<long, long> RowsInSight(long from, long count) const;
     void FitRowNumbers();
     // Shows the current error in `dialog`; false when the user stopped it.
     bool ShowCurrentError(CShowErrorDlg& dialog);
