@@ -2,8 +2,9 @@
 # The window as the user meets it: the real program started on an export,
 # timed from its start until the closing message is on screen, minus its
 # start-up to an empty window; with tovlin-check on the same file in the same
-# run. Runs on a display of its own, bare and under a window manager.
+# rounds. Runs on a display of its own, bare and under a window manager.
 #   bench/outside.sh BUILD DICT RUNS EXPORT...
+#     RUNS    rounds per export, after one that is not counted
 #     BUILD   a build folder with tovlin, tovlin.htb and tovlin-check
 #     DICT    the dictionary (dict.dat layout) to scan with
 # Environment:
@@ -20,6 +21,8 @@
 #                          errors) and time from the key press to the detail
 #                          dialog on screen (viewable), and from Ctrl+S to
 #                          the report put in place (bench/x_probe.cpp)
+#   TOVLIN_OUTSIDE_VERBOSE=1
+#                          also print each round's times
 # Prints one line per export and display: medians of the window and the
 # checker, their ratio and the window's peak resident memory.
 set -euo pipefail
@@ -89,34 +92,54 @@ stop_program() {
 
 peak_mb() { awk '/VmHWM/ {print int($2 / 1024)}' "/proc/$1/status"; }
 
+time_checker() {
+  local s
+  s=$(now)
+  "$build/tovlin-check" --quiet --dict "$dict" --report /dev/null "$1" 2>/dev/null || true
+  elapsed=$(echo "$(now) - $s" | bc)
+}
+
+# One round per run and export: the start-up to an empty window, the window on
+# the export and the checker on it, one after the other, so that all three
+# meet the machine in the same state; this machine's speed drifts over
+# minutes. The window goes first in one round and the checker in the next, so
+# neither always finds the file just read by the other. The window's time is
+# its own round's start-up taken from it.
 measure() {
-  local label=$1
-  local startup=() window=() check=() peak=0 p
-  for ((i = 0; i < runs; i++)); do
-    start_until 'Tovlin$'
-    startup+=("$elapsed")
-    stop_program
-  done
-  local up
-  up=$(median "${startup[@]}")
+  local label=$1 file
   for file in "${exports[@]}"; do
-    window=() check=() peak=0
+    local window=() check=() ups=() peak=0 p up
+    # A round that is not counted: whichever ran first would otherwise read
+    # the export from the disk, and the other from memory.
+    start_until 'Tovlin$' "$file"
+    stop_program
+    time_checker "$file"
     for ((i = 0; i < runs; i++)); do
+      start_until 'Tovlin$'
+      up=$elapsed
+      ups+=("$up")
+      stop_program
+      if ((i % 2)); then
+        time_checker "$file"
+        check+=("$elapsed")
+      fi
       start_until 'Tovlin$' "$file"
       window+=("$(echo "$elapsed - $up" | bc)")
       p=$(peak_mb "$pid")
       [ "$p" -gt "$peak" ] && peak=$p
       stop_program
-      local s
-      s=$(now)
-      "$build/tovlin-check" --quiet --dict "$dict" --report /dev/null "$file" 2>/dev/null || true
-      check+=("$(echo "$(now) - $s" | bc)")
+      if ! ((i % 2)); then
+        time_checker "$file"
+        check+=("$elapsed")
+      fi
+      [ -z "${TOVLIN_OUTSIDE_VERBOSE:-}" ] ||
+        echo "  round $i: start-up $up s, window ${window[-1]} s, checker ${check[-1]} s" >&2
     done
     local w c
     w=$(median "${window[@]}")
     c=$(median "${check[@]}")
     printf '%-8s %-40s window %6.3f s  checker %6.3f s  ratio %5.2f  start-up %5.3f s  peak %4d MB\n' \
-      "$label" "$(basename "$file")" "$w" "$c" "$(echo "scale=3; $w / $c" | bc)" "$up" "$peak"
+      "$label" "$(basename "$file")" "$w" "$c" "$(echo "scale=3; $w / $c" | bc)" "$(median "${ups[@]}")" "$peak"
   done
 }
 
