@@ -8,7 +8,7 @@
 # The window's scan is timed on that export and on one of TOVLIN_FAULTY_MB
 # (default 512) whose records are all faulty, inside the program and from
 # outside (bench/outside.sh: bare and under openbox, TOVLIN_OUTSIDE_RUNS rounds,
-# default 5; a memory cgroup of TOVLIN_CGROUP_MB, default 300).
+# default 7; a memory cgroup of TOVLIN_CGROUP_MB, default 300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -129,7 +129,7 @@ echo
 echo "== the window's scan and review, from outside"
 TOVLIN_CGROUP_MB=${TOVLIN_CGROUP_MB:-300} TOVLIN_REVIEW=$million_file \
   TOVLIN_ANSWERS="$title_line $text_line $export_file" \
-  bash bench/outside.sh "$build" "$dict" "${TOVLIN_OUTSIDE_RUNS:-5}" "$export_file" "$faulty_file"
+  bash bench/outside.sh "$build" "$dict" "${TOVLIN_OUTSIDE_RUNS:-7}" "$export_file" "$faulty_file"
 
 # The dictionary: an import of a million distinct kinds (about 19 MB) through
 # tovlin-check --kinds, then the editor dialog with 100,000 entries and the
