@@ -90,6 +90,7 @@ bool CTovlinApp::OnInit() {
                 m_bMainPainted = true;
                 event.Skip();
             });
+        Bind(wxEVT_IDLE, &CTovlinApp::OnStartIdle, this);
         m_startTimer.Bind(wxEVT_TIMER, &CTovlinApp::OnStartTimer, this);
         m_startAsked = wxGetLocalTimeMillis();
         m_startTimer.Start(kStartPollMs);
@@ -97,7 +98,17 @@ bool CTovlinApp::OnInit() {
     return true;
 }
 
-void CTovlinApp::OnStartTimer(wxTimerEvent&) {
+void CTovlinApp::OnStartTimer(wxTimerEvent&) { StartScanWhenShown(); }
+
+void CTovlinApp::OnStartIdle(wxIdleEvent& event) {
+    event.Skip();
+    // The first moment the window is painted and nothing waits: a timer's
+    // tick would come up to a tick later.
+    StartScanWhenShown();
+}
+
+void CTovlinApp::StartScanWhenShown() {
+    if (m_strExportPath.empty()) return;
     // The export on the command line is scanned once the main window is on
     // the screen: a small one is done at once, and its closing message must
     // not go under a main window that the window manager maps after it. The
@@ -113,6 +124,7 @@ void CTovlinApp::OnStartTimer(wxTimerEvent&) {
         if (wxEventLoopBase* loop = wxEventLoopBase::GetActive(); loop && loop->Pending()) return;
     }
     m_startTimer.Stop();
+    Unbind(wxEVT_IDLE, &CTovlinApp::OnStartIdle, this);
     const wxString path = m_strExportPath;
     m_strExportPath.clear();
     if (main)

@@ -58,11 +58,16 @@ public:
 
 private:
     void OnStartTimer(wxTimerEvent& event);
+    void OnStartIdle(wxIdleEvent& event);
+    // Scans the export on the command line once the main window is on the
+    // screen, painted and quiet, or once it has waited long enough for that.
+    void StartScanWhenShown();
 
     CAppCommands m_commands;
     wxString m_strExportPath;
-    // Waits for the main window to be on the screen, painted and quiet before
-    // the export on the command line is scanned.
+    // Looks whether the scan can start whenever the program has nothing more
+    // to do, and now and then besides: a window that never shows sends no
+    // events to wake it.
     wxTimer m_startTimer;
     wxLongLong m_startAsked;
     bool m_bMainPainted = false;
