@@ -12,6 +12,7 @@
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
+#include "platform/cell_font_ui.h"
 #include "platform/window_state_ui.h"
 #include "progress/mem_dc_ui.h"
 
@@ -36,12 +37,9 @@ wxFont MakeTextFont(int height) {
     if (auto known = made->find(height); known != made->end()) return known->second;
     // Looking a face up enumerates the fonts, far too slow for every paint.
     static const bool hasArial = wxFontEnumerator::IsValidFacename(wxASCII_STR("Arial"));
-    wxFontInfo info(wxSize(0, height));
-    if (hasArial)
-        info.FaceName(wxASCII_STR("Arial"));
-    else
-        info.Family(wxFONTFAMILY_SWISS);
-    return made->emplace(height, wxFont(info)).first->second;
+    const wxFont font = hasArial ? tovlin::FontOfCellHeight(wxASCII_STR("Arial"), wxFONTFAMILY_DEFAULT, height)
+                                 : tovlin::FontOfCellHeight(wxString(), wxFONTFAMILY_SWISS, height);
+    return made->emplace(height, font).first->second;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
+#include "platform/cell_font_ui.h"
 #include "platform/codepage.h"
 #include "platform/wx_text.h"
 #include "review/caret_move.h"
@@ -108,10 +109,8 @@ const TextFont& GetTextFont(int height) {
     auto [at, added] = fonts.try_emplace(height);
     TextFont& t = at->second;
     if (added) {
-        wxFontInfo info(wxSize(0, height));
-        info.Family(wxFONTFAMILY_TELETYPE);
-        if (hasCourierNew) info.FaceName(wxASCII_STR("Courier New"));
-        t.font = wxFont(info);
+        t.font =
+            FontOfCellHeight(hasCourierNew ? wxASCII_STR("Courier New") : wxString(), wxFONTFAMILY_TELETYPE, height);
         wxScreenDC dc;
         dc.SetFont(t.font);
         const wxSize m = dc.GetTextExtent(wxASCII_STR("M"));
