@@ -38,8 +38,7 @@ wxFont FontOfCellHeight(const wxString& face, wxFontFamily family, int height) {
         // A font whose cells stop growing must not keep the search going.
         for (int tries = 0; tries < 64 && fits(points + 1); ++tries) ++points;
     } else {
-        while (points > 1 && !fits(points - 1)) --points;
-        if (points > 1) --points;
+        while (points > 1 && !fits(--points)) {}
     }
     font.SetPointSize(points);
     return font;
