@@ -57,6 +57,17 @@ std::string NameOf(Display* display, Window window) {
     return name;
 }
 
+bool Viewable(Display* display, Window window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+/// Whether the window's title starts with `prefix` (is `prefix`, when `whole`).
+bool TitleMatches(Display* display, Window window, const std::string& prefix, bool whole) {
+    const std::string name = NameOf(display, window);
+    return whole ? name == prefix : name.rfind(prefix, 0) == 0;
+}
+
 /// A viewable window under `window` (three levels: a window manager's frame,
 /// what it holds, the client) whose title starts with `prefix`, or 0.
 Window ViewableWithTitle(Display* display, Window window, const std::string& prefix, int depth = 0,
@@ -66,10 +77,8 @@ Window ViewableWithTitle(Display* display, Window window, const std::string& pre
     if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        const std::string name = NameOf(display, children[i]);
-        if (whole ? name == prefix : name.rfind(prefix, 0) == 0)
+        if (!Viewable(display, children[i])) continue;
+        if (TitleMatches(display, children[i], prefix, whole))
             found = children[i];
         else if (depth < 2)
             found = ViewableWithTitle(display, children[i], prefix, depth + 1, whole);
@@ -223,25 +232,40 @@ int main(int argc, char** argv) {
     unsigned idle = 0;
     Window shown = 0;
     Clock::duration viewable{};
+    std::vector<XMapEvent> mapped;
     while (Clock::now() - pressed < std::chrono::seconds(600)) {
         if (window) {
-            // Looked for when something was mapped on the root (a window, or
-            // a window manager's frame around one), else now and then: each
-            // look costs the X server work that the program being timed
-            // waits behind, so the probe must not look all the time.
-            bool mapped = false;
+            // A window is looked for where something was just mapped: a
+            // window, or a window manager's frame and what it holds. A look
+            // through every window on the screen takes the X server dozens
+            // of round trips, which under a window manager busy with a new
+            // window last longer than the wait they would measure: that look
+            // is only the fallback, now and then.
+            mapped.clear();
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
-                mapped = mapped || event.type == MapNotify;
+                if (event.type == MapNotify) mapped.push_back(event.xmap);
                 // A window manager maps a window inside its frame: that map
                 // is told to whoever listens on the frame.
                 if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display))
                     XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask);
             }
             ++idle;
-            // A title can change without a map: looked for every 10 ms too.
-            if (!shown && (mapped || idle % 20 == 0)) {
+            for (std::size_t i = 0; i < mapped.size() && !shown; ++i) {
+                // The title first: a frame's parts have none, and each look
+                // is a round trip. A frame on the root is looked into.
+                const Window at = mapped[i].window;
+                if (TitleMatches(display, at, target, whole) && Viewable(display, at))
+                    shown = at;
+                else if (mapped[i].event == DefaultRootWindow(display))
+                    shown = ViewableWithTitle(display, at, target, 1, whole);
+                if (shown) viewable = Clock::now() - pressed;
+            }
+            // At once, for a window that was there before the probe, and
+            // every 200 turns (100 ms and more) after, for a title that
+            // changed without a map.
+            if (!shown && idle % 200 == 1) {
                 shown = ViewableWithTitle(display, DefaultRootWindow(display), target, 0, whole);
                 if (shown) viewable = Clock::now() - pressed;
             }
