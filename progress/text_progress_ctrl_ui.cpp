@@ -6,13 +6,12 @@
 #include <string>
 
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/font.h>
 #include <wx/fontenum.h>
-#include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include "platform/cell_font_ui.h"
+#include "platform/parted_text_ui.h"
 #include "platform/window_state_ui.h"
 #include "progress/mem_dc_ui.h"
 
@@ -50,8 +49,6 @@ wxBEGIN_EVENT_TABLE(CTextProgressCtrl, wxControl)
     EVT_DPI_CHANGED(CTextProgressCtrl::OnDPIChanged)
 wxEND_EVENT_TABLE()
 
-std::map<std::pair<wxString, wxString>, wxSize> CTextProgressCtrl::s_textExtents;
-
 CTextProgressCtrl::CTextProgressCtrl() { Init(); }
 
 CTextProgressCtrl::CTextProgressCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -84,7 +81,6 @@ bool CTextProgressCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
     // The text keeps its proportion to the bar on a screen of more than 96
     // DPI, where Windows leaves the scaling to the program.
     m_font = MakeTextFont(FromDIP(kTextHeight));
-    m_fontKey = m_font.GetNativeFontInfoDesc();
     // With its own font and colours, a paint context for the control need not
     // ask the theme for them at every paint. Neither shows: every pixel is
     // painted with the colours above.
@@ -146,73 +142,9 @@ void CTextProgressCtrl::OnSize(wxSizeEvent& event) {
 void CTextProgressCtrl::OnDPIChanged(wxDPIChangedEvent& event) {
     event.Skip();
     m_font = MakeTextFont(FromDIP(kTextHeight));
-    m_fontKey = m_font.GetNativeFontInfoDesc();
     SetFont(m_font);
     InvalidateBestSize();
     Refresh();
-}
-
-wxSize CTextProgressCtrl::TextExtent(wxDC& dc, const wxString& text) const {
-    auto key = std::make_pair(m_fontKey, text);
-    auto known = s_textExtents.find(key);
-    if (known == s_textExtents.end()) {
-        // Labels are few; a program that sets many still keeps few sizes.
-        if (s_textExtents.size() >= 1000) s_textExtents.clear();
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(text, &w, &h);
-        known = s_textExtents.emplace(std::move(key), wxSize(w, h)).first;
-    }
-    return known->second;
-}
-
-bool CTextProgressCtrl::DrawTextPictures(wxDC& target, const wxSize& size, const wxString& text) {
-    if (m_picOnBar.IsOk() && m_strPictured == text && m_szPictured == size && m_fontPictured == m_fontKey) return true;
-    const wxRect r(size);
-    // Both pictures are the whole control in one colour with the text on it
-    // in the other; a paint shows each where its part lies.
-    const auto draw = [&](wxBitmap& picture, const wxBrush& brush, const wxColour& textColour) {
-        picture.Create(size.x, size.y, target);
-        if (!picture.IsOk()) return false;
-        wxMemoryDC dc(&target);
-        dc.SelectObject(picture);
-        if (!dc.IsOk()) return false;
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(brush);
-        dc.DrawRectangle(r);
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.SetFont(m_font);
-        dc.SetTextForeground(textColour);
-        // Centred as DrawLabel centres a single line; a label of several
-        // lines is left to DrawLabel.
-        if (text.find(wxT('\n')) == wxString::npos) {
-            const wxSize extent = TextExtent(dc, text);
-            const wxCoord x = (r.GetLeft() + r.GetRight() + 1 - extent.x) / 2;
-            const wxCoord y = (r.GetTop() + r.GetBottom() + 1 - extent.y) / 2;
-            // Where the picture is drawn through a graphics context, the text
-            // goes to it directly: the context's DrawText would lay the text
-            // out a second time only to learn where it ends.
-            if (wxGraphicsContext* gc = dc.GetGraphicsContext()) {
-                gc->SetFont(m_font, textColour);
-                gc->DrawText(text, x, y);
-            } else {
-                dc.DrawText(text, x, y);
-            }
-        } else {
-            dc.DrawLabel(text, r, wxALIGN_CENTER);
-        }
-        dc.SetFont(wxNullFont);
-        dc.SelectObject(wxNullBitmap);
-        return true;
-    };
-    if (!draw(m_picOnBar, m_brBar, m_crTextOnBar) || !draw(m_picOnBack, m_brBack, m_crTextOnBack)) {
-        // Neither half of a pair is kept: the other may show an older text.
-        m_picOnBar = m_picOnBack = wxBitmap();
-        return false;
-    }
-    m_strPictured = text;
-    m_szPictured = size;
-    m_fontPictured = m_fontKey;
-    return true;
 }
 
 void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
@@ -227,21 +159,6 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     const int filled = std::clamp(TruncToInt(static_cast<double>(r.width) * f), 0, r.width);
     const wxRect bar(r.x, r.y, filled, r.height);
     const wxRect back(r.x + filled, r.y, r.width - filled, r.height);
-
-    // The text is laid out only when it or the size changes: the bar repaints
-    // for every pixel it grows, and laying a text out costs far more than
-    // copying it.
-    if (m_bShowText && DrawTextPictures(paintDc, r.GetSize(), GetShownText())) {
-        const auto show = [&](const wxRect& part, const wxBitmap& picture) {
-            if (part.IsEmpty()) return;
-            dc.SetClippingRegion(part);
-            dc.DrawBitmap(picture, 0, 0);
-            dc.DestroyClippingRegion();
-        };
-        show(bar, m_picOnBar);
-        show(back, m_picOnBack);
-        return;
-    }
     dc.SetPen(*wxTRANSPARENT_PEN);
     if (!bar.IsEmpty()) {
         dc.SetBrush(m_brBar);
@@ -250,5 +167,23 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     if (!back.IsEmpty()) {
         dc.SetBrush(m_brBack);
         dc.DrawRectangle(back);
+    }
+    if (!m_bShowText) return;
+
+    // The same text over both parts, each time in the other part's colour.
+    const wxString text = GetShownText();
+    if (text.find(wxT('\n')) == wxString::npos) {
+        tovlin::DrawCentredTextInParts(dc, m_font, text, r, {{bar, m_crTextOnBar}, {back, m_crTextOnBack}});
+        return;
+    }
+    // A label of several lines is left to DrawLabel.
+    dc.SetFont(m_font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    for (const auto& [part, colour] : {std::make_pair(bar, m_crTextOnBar), std::make_pair(back, m_crTextOnBack)}) {
+        if (part.IsEmpty()) continue;
+        dc.SetClippingRegion(part);
+        dc.SetTextForeground(colour);
+        dc.DrawLabel(text, r, wxALIGN_CENTER);
+        dc.DestroyClippingRegion();
     }
 }

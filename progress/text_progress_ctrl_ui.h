@@ -9,16 +9,12 @@
 #undef GetWindowText
 #endif
 
-#include <map>
-
-#include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/colour.h>
 #include <wx/control.h>
 #include <wx/font.h>
 #include <wx/string.h>
 
-class wxDC;
 class wxPaintEvent;
 class wxSizeEvent;
 class wxDPIChangedEvent;
@@ -73,11 +69,6 @@ private:
     // Moved to a screen of another resolution.
     void OnDPIChanged(wxDPIChangedEvent& event);
     double Fraction() const;
-    // The size of `text` in the bar's font, measured once.
-    wxSize TextExtent(wxDC& dc, const wxString& text) const;
-    // Makes m_picOnBar and m_picOnBack for `text` on a control of `size`,
-    // unless they are made already; false when no picture can be made.
-    bool DrawTextPictures(wxDC& target, const wxSize& size, const wxString& text);
 
     int m_nPos;
     int m_nUpper;
@@ -94,19 +85,6 @@ private:
     wxFont m_font;
     wxBrush m_brBar;
     wxBrush m_brBack;
-    // Tells m_font apart from other fonts, for the sizes of texts below.
-    wxString m_fontKey;
-    // The size of each text painted so far, by font: measuring a text costs
-    // the text layout as much as drawing it, and every scan paints the same
-    // hundred percentages again, each in a new bar.
-    static std::map<std::pair<wxString, wxString>, wxSize> s_textExtents;
-    // The whole control in the bar's colour with the text in the other, and
-    // the same in the empty part's colours, for the text, size and font below.
-    wxBitmap m_picOnBar;
-    wxBitmap m_picOnBack;
-    wxString m_strPictured;
-    wxSize m_szPictured;
-    wxString m_fontPictured;
 
     wxDECLARE_EVENT_TABLE();
     wxDECLARE_NO_COPY_CLASS(CTextProgressCtrl);

@@ -13,9 +13,9 @@ function(add_gui_test name filter)
   set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT 600)
 endfunction()
 
-# Fonts of a cell height.
-target_sources(gui_tests PRIVATE platform/cell_font_test.cpp)
-add_gui_test(gui_platform "CellFont.*")
+# Fonts of a cell height; a text drawn in parts.
+target_sources(gui_tests PRIVATE platform/cell_font_test.cpp platform/parted_text_test.cpp)
+add_gui_test(gui_platform "CellFont.*:PartedText.*")
 include(progress/progress_tests.cmake)
 include(app/app_tests.cmake)
 add_gui_test(gui_smoke "GuiSmoke.*")

@@ -1,0 +1,107 @@
+#include "platform/parted_text_ui.h"
+
+#include <cmath>
+
+#include <wx/graphics.h>
+
+#ifdef __WXGTK__
+#include <wx/fontutil.h>  // wxNativeFontInfo::description
+
+#include "platform/gtk_function_ui.h"
+#endif
+
+namespace tovlin {
+
+namespace {
+
+/// Where a text of `extent` stands centred in `area`.
+wxPoint CentredAt(const wxRect& area, const wxSize& extent) {
+    return wxPoint((area.GetLeft() + area.GetRight() + 1 - extent.x) / 2,
+                   (area.GetTop() + area.GetBottom() + 1 - extent.y) / 2);
+}
+
+#ifdef __WXGTK__
+/// The text laid out once by Pango on the cairo context the DC draws through,
+/// and shown for every part: what wx's cairo context does for each DrawText,
+/// which lays the text out again each time, and once more to measure it.
+/// False, having drawn nothing, where the DC draws otherwise.
+bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const wxRect& area,
+                      std::initializer_list<TextPart> parts) {
+    struct Cairo;
+    using CreateLayout = PangoLayout* (*)(Cairo*);
+    using SetFontDescription = void (*)(PangoLayout*, const PangoFontDescription*);
+    using SetText = void (*)(PangoLayout*, const char*, int);
+    using GetSize = void (*)(PangoLayout*, int*, int*);
+    using ShowLayout = void (*)(Cairo*, PangoLayout*);
+    using Unref = void (*)(void*);
+    using Step = void (*)(Cairo*);
+    using Rectangle = void (*)(Cairo*, double, double, double, double);
+    using SetSource = void (*)(Cairo*, double, double, double, double);
+    using MoveTo = void (*)(Cairo*, double, double);
+    static const auto createLayout = GtkFunction<CreateLayout>("pango_cairo_create_layout");
+    static const auto setFontDescription = GtkFunction<SetFontDescription>("pango_layout_set_font_description");
+    static const auto setText = GtkFunction<SetText>("pango_layout_set_text");
+    static const auto getSize = GtkFunction<GetSize>("pango_layout_get_size");
+    static const auto showLayout = GtkFunction<ShowLayout>("pango_cairo_show_layout");
+    static const auto unref = GtkFunction<Unref>("g_object_unref");
+    static const auto save = GtkFunction<Step>("cairo_save");
+    static const auto restore = GtkFunction<Step>("cairo_restore");
+    static const auto rectangle = GtkFunction<Rectangle>("cairo_rectangle");
+    static const auto clip = GtkFunction<Step>("cairo_clip");
+    static const auto setSource = GtkFunction<SetSource>("cairo_set_source_rgba");
+    static const auto moveTo = GtkFunction<MoveTo>("cairo_move_to");
+    static const bool found = createLayout && setFontDescription && setText && getSize && showLayout && unref && save &&
+                              restore && rectangle && clip && setSource && moveTo;
+
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    if (!found || !gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer() || !font.IsOk()) return false;
+    auto* cr = static_cast<Cairo*>(gc->GetNativeContext());
+    if (!cr) return false;
+    PangoLayout* layout = createLayout(cr);
+    if (!layout) return false;
+    setFontDescription(layout, font.GetNativeFontInfo()->description);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    setText(layout, utf8.data(), static_cast<int>(utf8.length()));
+    font.GTKSetPangoAttrs(layout);
+    int width = 0, height = 0;
+    getSize(layout, &width, &height);
+    // Measured as wx's graphics DC measures: whole pixels, rounded up.
+    constexpr double kPangoScale = 1024;  // Pango's units in a pixel
+    const wxPoint at = CentredAt(area, wxSize(static_cast<int>(std::ceil(width / kPangoScale)),
+                                              static_cast<int>(std::ceil(height / kPangoScale))));
+    for (const TextPart& part : parts) {
+        if (part.clip.IsEmpty()) continue;
+        save(cr);
+        rectangle(cr, part.clip.x, part.clip.y, part.clip.width, part.clip.height);
+        clip(cr);
+        const wxColour& c = part.colour;
+        setSource(cr, c.Red() / 255.0, c.Green() / 255.0, c.Blue() / 255.0, c.Alpha() / 255.0);
+        moveTo(cr, at.x, at.y);
+        showLayout(cr, layout);
+        restore(cr);
+    }
+    unref(layout);
+    return true;
+}
+#endif
+
+}  // namespace
+
+void DrawCentredTextInParts(wxDC& dc, const wxFont& font, const wxString& text, const wxRect& area,
+                            std::initializer_list<TextPart> parts) {
+#ifdef __WXGTK__
+    if (DrawThroughCairo(dc, font, text, area, parts)) return;
+#endif
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxPoint at = CentredAt(area, dc.GetTextExtent(text));
+    for (const TextPart& part : parts) {
+        if (part.clip.IsEmpty()) continue;
+        dc.SetClippingRegion(part.clip);
+        dc.SetTextForeground(part.colour);
+        dc.DrawText(text, at);
+        dc.DestroyClippingRegion();
+    }
+}
+
+}  // namespace tovlin

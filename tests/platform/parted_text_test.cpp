@@ -1,0 +1,76 @@
+#include "platform/parted_text_ui.h"
+
+#include <cstring>
+#include <string>
+
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include "tests/support/gui_test.h"
+
+namespace {
+
+const wxSize kPicture(240, 40);
+
+// A picture of kPicture, white, drawn on by `draw` with the DC's origin at
+// `origin` (a paint of part of a window draws so).
+template <class Draw>
+wxImage Picture(const wxPoint& origin, const wxFont& font, Draw draw) {
+    wxBitmap bitmap(kPicture);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(origin.x, origin.y);
+        dc.SetFont(font);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        draw(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(a.GetWidth() * a.GetHeight() * 3)) == 0;
+}
+
+// Each part shows the text just as the toolkit's own centred label, clipped to
+// the part, shows it: the same place to the pixel and the same glyphs, for
+// short and long texts, fonts small and large, an edge anywhere, and a DC
+// whose origin is moved.
+TEST(PartedText, DrawsEachPartAsTheToolkitsCentredLabelClippedToIt) {
+    struct Case {
+        const char* text;
+        int points;
+        int edge;  // where the first part ends and the second begins
+        wxPoint origin;
+    };
+    const Case cases[] = {
+        {"0%", 12, 0, {0, 0}},    {"37%", 12, 120, {0, 0}},        {"100%", 12, 240, {0, 0}},   {"50%", 9, 119, {0, 0}},
+        {"50%", 20, 121, {0, 0}}, {"Идёт поиск", 12, 100, {0, 0}}, {"99%", 12, 117, {-30, -7}}, {"1%", 16, 2, {5, 3}},
+    };
+    const wxRect area(0, 0, kPicture.x, kPicture.y);
+    const wxColour first(0, 90, 200), second(250, 250, 240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.points) + "pt, edge " + std::to_string(c.edge));
+        const wxFont font(wxFontInfo(c.points).FaceName(wxASCII_STR("Arial")));
+        const wxString text = wxString::FromUTF8(c.text);
+        const wxRect left(0, 0, c.edge, kPicture.y), right(c.edge, 0, kPicture.x - c.edge, kPicture.y);
+        const wxImage drawn = Picture(c.origin, font, [&](wxDC& dc) {
+            tovlin::DrawCentredTextInParts(dc, font, text, area, {{left, first}, {right, second}});
+        });
+        const wxImage expected = Picture(c.origin, font, [&](wxDC& dc) {
+            for (const auto& [part, colour] : {std::make_pair(left, first), std::make_pair(right, second)}) {
+                if (part.IsEmpty()) continue;
+                dc.SetClippingRegion(part);
+                dc.SetTextForeground(colour);
+                dc.DrawLabel(text, area, wxALIGN_CENTER);
+                dc.DestroyClippingRegion();
+            }
+        });
+        EXPECT_TRUE(SamePixels(drawn, expected));
+    }
+}
+
+}  // namespace
