@@ -14,7 +14,7 @@ namespace tovlin {
 
 namespace {
 
-/// Where a text of `extent` stands centred in `area`.
+/// Where a line of `extent` stands centred in `area`, as DrawLabel puts it.
 wxPoint CentredAt(const wxRect& area, const wxSize& extent) {
     return wxPoint((area.GetLeft() + area.GetRight() + 1 - extent.x) / 2,
                    (area.GetTop() + area.GetBottom() + 1 - extent.y) / 2);
@@ -90,16 +90,15 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
 void DrawCentredTextInParts(wxDC& dc, const wxFont& font, const wxString& text, const wxRect& area,
                             std::initializer_list<TextPart> parts) {
 #ifdef __WXGTK__
-    if (DrawThroughCairo(dc, font, text, area, parts)) return;
+    if (text.find(wxT('\n')) == wxString::npos && DrawThroughCairo(dc, font, text, area, parts)) return;
 #endif
     dc.SetFont(font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const wxPoint at = CentredAt(area, dc.GetTextExtent(text));
     for (const TextPart& part : parts) {
         if (part.clip.IsEmpty()) continue;
         dc.SetClippingRegion(part.clip);
         dc.SetTextForeground(part.colour);
-        dc.DrawText(text, at);
+        dc.DrawLabel(text, area, wxALIGN_CENTER);
         dc.DestroyClippingRegion();
     }
 }

@@ -19,11 +19,11 @@ struct TextPart {
     wxColour colour;
 };
 
-/// Draws `text`, a single line, in `font` on `dc`, centred in `area` as
-/// wxDC::DrawLabel centres it: once for each part, clipped to the part and in
-/// its colour. A part of no size draws nothing. Where the DC draws through
-/// cairo (GTK), the text is laid out once for all the parts, not once to be
-/// measured and again for every part drawn.
+/// Draws `text` in `font` on `dc`, centred in `area` as wxDC::DrawLabel
+/// centres it: once for each part, clipped to the part and in its colour. A
+/// part of no size draws nothing. A single line, where the DC draws through
+/// cairo (GTK), is laid out once for all the parts, not once to be measured
+/// and again for every part drawn.
 void DrawCentredTextInParts(wxDC& dc, const wxFont& font, const wxString& text, const wxRect& area,
                             std::initializer_list<TextPart> parts);
 

@@ -171,19 +171,5 @@ void CTextProgressCtrl::OnPaint(wxPaintEvent&) {
     if (!m_bShowText) return;
 
     // The same text over both parts, each time in the other part's colour.
-    const wxString text = GetShownText();
-    if (text.find(wxT('\n')) == wxString::npos) {
-        tovlin::DrawCentredTextInParts(dc, m_font, text, r, {{bar, m_crTextOnBar}, {back, m_crTextOnBack}});
-        return;
-    }
-    // A label of several lines is left to DrawLabel.
-    dc.SetFont(m_font);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    for (const auto& [part, colour] : {std::make_pair(bar, m_crTextOnBar), std::make_pair(back, m_crTextOnBack)}) {
-        if (part.IsEmpty()) continue;
-        dc.SetClippingRegion(part);
-        dc.SetTextForeground(colour);
-        dc.DrawLabel(text, r, wxALIGN_CENTER);
-        dc.DestroyClippingRegion();
-    }
+    tovlin::DrawCentredTextInParts(dc, m_font, GetShownText(), r, {{bar, m_crTextOnBar}, {back, m_crTextOnBack}});
 }

@@ -37,20 +37,22 @@ bool SamePixels(const wxImage& a, const wxImage& b) {
 
 // Each part shows the text just as the toolkit's own centred label, clipped to
 // the part, shows it: the same place to the pixel and the same glyphs, for
-// short and long texts, fonts small and large, an edge anywhere, and a DC
-// whose origin is moved.
+// short and long texts, fonts small and large, an edge anywhere, a DC whose
+// origin is moved, and a place narrower than the text.
 TEST(PartedText, DrawsEachPartAsTheToolkitsCentredLabelClippedToIt) {
+    const wxRect whole(wxPoint(0, 0), kPicture);
     struct Case {
         const char* text;
         int points;
         int edge;  // where the first part ends and the second begins
         wxPoint origin;
+        wxRect area;
     };
     const Case cases[] = {
-        {"0%", 12, 0, {0, 0}},    {"37%", 12, 120, {0, 0}},        {"100%", 12, 240, {0, 0}},   {"50%", 9, 119, {0, 0}},
-        {"50%", 20, 121, {0, 0}}, {"Идёт поиск", 12, 100, {0, 0}}, {"99%", 12, 117, {-30, -7}}, {"1%", 16, 2, {5, 3}},
+        {"0%", 12, 0, {0, 0}, whole},       {"37%", 12, 120, {0, 0}, whole}, {"100%", 12, 240, {0, 0}, whole},
+        {"50%", 9, 119, {0, 0}, whole},     {"50%", 20, 121, {0, 0}, whole}, {"Идёт поиск", 12, 100, {0, 0}, whole},
+        {"99%", 12, 117, {-30, -7}, whole}, {"1%", 16, 2, {5, 3}, whole},    {"100%", 20, 30, {0, 0}, {17, 5, 31, 21}},
     };
-    const wxRect area(0, 0, kPicture.x, kPicture.y);
     const wxColour first(0, 90, 200), second(250, 250, 240);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.points) + "pt, edge " + std::to_string(c.edge));
@@ -58,14 +60,14 @@ TEST(PartedText, DrawsEachPartAsTheToolkitsCentredLabelClippedToIt) {
         const wxString text = wxString::FromUTF8(c.text);
         const wxRect left(0, 0, c.edge, kPicture.y), right(c.edge, 0, kPicture.x - c.edge, kPicture.y);
         const wxImage drawn = Picture(c.origin, font, [&](wxDC& dc) {
-            tovlin::DrawCentredTextInParts(dc, font, text, area, {{left, first}, {right, second}});
+            tovlin::DrawCentredTextInParts(dc, font, text, c.area, {{left, first}, {right, second}});
         });
         const wxImage expected = Picture(c.origin, font, [&](wxDC& dc) {
             for (const auto& [part, colour] : {std::make_pair(left, first), std::make_pair(right, second)}) {
                 if (part.IsEmpty()) continue;
                 dc.SetClippingRegion(part);
                 dc.SetTextForeground(colour);
-                dc.DrawLabel(text, area, wxALIGN_CENTER);
+                dc.DrawLabel(text, c.area, wxALIGN_CENTER);
                 dc.DestroyClippingRegion();
             }
         });
