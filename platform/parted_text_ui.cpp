@@ -1,17 +1,17 @@
 #include "platform/parted_text_ui.h"
 
+#ifdef __WXGTK__
 #include <cmath>
 
-#include <wx/graphics.h>
-
-#ifdef __WXGTK__
 #include <wx/fontutil.h>  // wxNativeFontInfo::description
+#include <wx/graphics.h>
 
 #include "platform/gtk_function_ui.h"
 #endif
 
 namespace tovlin {
 
+#ifdef __WXGTK__
 namespace {
 
 /// Where a line of `extent` stands centred in `area`, as DrawLabel puts it.
@@ -20,7 +20,6 @@ wxPoint CentredAt(const wxRect& area, const wxSize& extent) {
                    (area.GetTop() + area.GetBottom() + 1 - extent.y) / 2);
 }
 
-#ifdef __WXGTK__
 /// The text laid out once by Pango on the cairo context the DC draws through,
 /// and shown for every part: what wx's cairo context does for each DrawText,
 /// which lays the text out again each time, and once more to measure it.
@@ -83,9 +82,9 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     unref(layout);
     return true;
 }
-#endif
 
 }  // namespace
+#endif
 
 void DrawCentredTextInParts(wxDC& dc, const wxFont& font, const wxString& text, const wxRect& area,
                             std::initializer_list<TextPart> parts) {
