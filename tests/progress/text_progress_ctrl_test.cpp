@@ -144,8 +144,8 @@ TEST_F(TextProgressTest, ResizeMakesTheNextSetPosRepaint) {
 }
 
 TEST_F(TextProgressTest, AChangedBarPaintsAsANewOneWouldPaint) {
-    // What the bar paints may be kept between paints; a resize or a new
-    // text must never show what was kept for the old.
+    // After a resize or a new text the bar paints just as a new one would:
+    // nothing of the old size or text shows.
     struct Case {
         int width, pos;
         const char* label;
