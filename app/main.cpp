@@ -7,6 +7,7 @@ wxIMPLEMENT_APP(tovlin::CTovlinApp);
 
 #else
 
+#include <cstdlib>  // setenv
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ wxIMPLEMENT_APP(tovlin::CTovlinApp);
 wxIMPLEMENT_APP_NO_MAIN(tovlin::CTovlinApp);
 
 int main(int argc, char** argv) {
+    // The window draws nothing through OpenGL. Unless a window manager has
+    // already told it which visuals suit OpenGL, GTK loads the OpenGL driver
+    // at start-up to find out: on a plain X server a tenth of a second and
+    // 50 MB. A GDK_GL that the user set is left as it is.
+    setenv("GDK_GL", "disable", 0);
     // wx would convert the arguments through the locale and drop one that is
     // not valid there, such as a file name written in 1251 or 866; converted
     // here, every argument keeps its bytes.
