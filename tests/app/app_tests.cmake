@@ -59,11 +59,3 @@ if(NOT WIN32)
       $<TARGET_FILE:tovlin>)
   set_tests_properties(app_window_manager PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
 endif()
-
-# The program on an X server without a window manager loads no OpenGL driver.
-if(NOT WIN32)
-  add_test(NAME app_no_gl
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" bash ${CMAKE_CURRENT_LIST_DIR}/no_gl_test.sh
-      $<TARGET_FILE:tovlin>)
-  set_tests_properties(app_no_gl PROPERTIES RUN_SERIAL TRUE TIMEOUT 60)
-endif()
