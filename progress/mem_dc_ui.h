@@ -6,9 +6,7 @@
 #include <wx/gdicmn.h>
 #ifdef __WXGTK__
 #include <wx/dcgraph.h>
-#endif
 
-#ifdef __WXGTK__
 /// GTK 3 paints every window off screen and puts the picture on the screen
 /// in one copy: what a paint context draws on is already that picture.
 using CMemDCBase = wxGCDC;
