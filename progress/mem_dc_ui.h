@@ -32,12 +32,11 @@ public:
     CMemDC(const CMemDC&) = delete;
     CMemDC& operator=(const CMemDC&) = delete;
 
-    /// The area of the target that is drawn and copied, in its coordinates.
-    const wxRect& GetBounds() const { return m_rcBounds; }
-
+#ifndef __WXGTK__
 private:
     wxBitmap m_bitmap;
     wxDC* m_pTargetDC;
     wxRect m_rcBounds;
     bool m_bOffscreen = false;
+#endif
 };
