@@ -17,11 +17,48 @@ cleanup() {
 trap cleanup EXIT
 export HOME=$dir XDG_CONFIG_HOME=$dir/.config
 printf '$$\r\n' >"$dir/small.txt"
-openbox >/dev/null 2>&1 &
-wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
-  echo "FAIL: openbox did not take the display" >&2
+command -v openbox >/dev/null || {
+  echo "FAIL: openbox is not installed (scripts/lib.sh installs it for the window tests)" >&2
+  exit 1
+}
+
+# wm_ready: a window manager has taken the display; it names its check window
+# on the root window.
+wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_wm: openbox, once it has taken the display. A start that is gone, or
+# has not taken the display within 20 s, is tried again, twice: on a loaded
+# machine one start has been seen not to take the display in 10 s. What each
+# start printed is kept for the failure message.
+start_wm() {
+  local try status
+  for try in 1 2 3; do
+    openbox --sm-disable >"$dir/openbox-$try.log" 2>&1 &
+    wm=$!
+    for _ in $(seq 200); do
+      wm_ready && return 0
+      kill -0 "$wm" 2>/dev/null || break
+      sleep 0.1
+    done
+    wm_ready && return 0
+    if kill -0 "$wm" 2>/dev/null; then
+      echo "openbox (start $try) still runs but has not taken the display" >&2
+      kill "$wm" 2>/dev/null
+    else
+      wait "$wm" && status=0 || status=$?
+      echo "openbox (start $try) is gone, exit status $status" >&2
+    fi
+    wait "$wm" 2>/dev/null || true
+    wm=
+    sed 's/^/  openbox: /' "$dir/openbox-$try.log" >&2
+  done
+  return 1
+}
+start_wm || {
+  echo "FAIL: openbox did not take the display in three starts" >&2
+  xprop -root _NET_SUPPORTING_WM_CHECK >&2 || true
   exit 1
 }
 
