@@ -42,15 +42,14 @@ start_wm() {
       kill -0 "$wm" 2>/dev/null || break
       sleep 0.1
     done
-    wm_ready && return 0
     if kill -0 "$wm" 2>/dev/null; then
       echo "openbox (start $try) still runs but has not taken the display" >&2
       kill "$wm" 2>/dev/null
+      wait "$wm" 2>/dev/null || true
     else
       wait "$wm" && status=0 || status=$?
       echo "openbox (start $try) is gone, exit status $status" >&2
     fi
-    wait "$wm" 2>/dev/null || true
     wm=
     sed 's/^/  openbox: /' "$dir/openbox-$try.log" >&2
   done
