@@ -33,6 +33,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,6 +234,9 @@ int main(int argc, char** argv) {
     Window shown = 0;
     Clock::duration viewable{};
     std::vector<XMapEvent> mapped;
+    // Windows a window manager took into its frames: {window, frame}.
+    std::vector<std::pair<Window, Window>> framed;
+    const Window root = DefaultRootWindow(display);
     while (Clock::now() - pressed < std::chrono::seconds(600)) {
         if (window) {
             // A window is looked for where something was just mapped: a
@@ -247,19 +251,33 @@ int main(int argc, char** argv) {
                 XNextEvent(display, &event);
                 if (event.type == MapNotify) mapped.push_back(event.xmap);
                 // A window manager maps a window inside its frame: that map
-                // is told to whoever listens on the frame.
-                if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display))
+                // is told to whoever listens on the frame, which the probe
+                // may only have begun to do after the map.
+                if (event.type == CreateNotify && event.xcreatewindow.parent == root)
                     XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask);
+                // Taking a window from the root into a frame is told on the
+                // root, always: the frame's map then needs one look.
+                if (event.type == ReparentNotify && event.xreparent.event == root && event.xreparent.parent != root)
+                    framed.emplace_back(event.xreparent.window, event.xreparent.parent);
             }
             ++idle;
             for (std::size_t i = 0; i < mapped.size() && !shown; ++i) {
                 // The title first: a frame's parts have none, and each look
-                // is a round trip. A frame on the root is looked into.
+                // is a round trip. A frame on the root is looked into: at
+                // the window it is known to hold, else through its parts, a
+                // few dozen round trips that wait behind the window manager
+                // while it dresses the new window.
                 const Window at = mapped[i].window;
-                if (TitleMatches(display, at, target, whole) && Viewable(display, at))
+                if (TitleMatches(display, at, target, whole) && Viewable(display, at)) {
                     shown = at;
-                else if (mapped[i].event == DefaultRootWindow(display))
-                    shown = ViewableWithTitle(display, at, target, 1, whole);
+                } else if (mapped[i].event == root) {
+                    for (const auto& [held, frame] : framed)
+                        if (frame == at && TitleMatches(display, held, target, whole) && Viewable(display, held)) {
+                            shown = held;
+                            break;
+                        }
+                    if (!shown) shown = ViewableWithTitle(display, at, target, 1, whole);
+                }
                 if (shown) viewable = Clock::now() - pressed;
             }
             // At once, for a window that was there before the probe, and
