@@ -29,14 +29,24 @@ int NarrowestCharWidth(const wxFont& font) {
     static wxFont measured;
     static int narrowest = 1;
     if (measured.IsOk() && measured == font) return narrowest;
+    // Every character at once, each after a space: one text laid out instead
+    // of 255 (a millisecond at the first rows of a scan), and a space keeps
+    // a character from kerning with the one before it. A character's width
+    // is where it ends less where its space ends.
+    wxString all;
+    for (int c = 1; c < 0x100; ++c) {
+        all += wxUniChar(' ');
+        all += wxUniChar(static_cast<unsigned>(ShownChar1251(static_cast<unsigned char>(c))));
+    }
     wxScreenDC dc;
     dc.SetFont(font);
+    wxArrayInt ends;
     int least = 0;
-    for (int c = 1; c < 0x100; ++c) {
-        const wxString one(wxUniChar(static_cast<unsigned>(ShownChar1251(static_cast<unsigned char>(c)))));
-        int w = 0, h = 0;
-        dc.GetTextExtent(one, &w, &h);
-        if (w > 0 && (least == 0 || w < least)) least = w;
+    if (dc.GetPartialTextExtents(all, ends) && ends.size() == all.length()) {
+        for (std::size_t i = 1; i < ends.size(); i += 2) {
+            const int w = ends[i] - ends[i - 1];
+            if (w > 0 && (least == 0 || w < least)) least = w;
+        }
     }
     measured = font;
     narrowest = std::max(least, 1);

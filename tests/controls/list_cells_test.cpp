@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 
 #include "controls/list_cells.h"
+#include "platform/codepage.h"
 #include "tests/support/test_text.h"
 
 namespace tovlin::test {
@@ -65,6 +66,27 @@ protected:
     wxFrame* frame;
     wxListCtrl* list;
 };
+
+// A list in a window, for what its cells ask of the font.
+class FilledCell : public NumberColumn {};
+
+// However narrow the character a row repeats, the text a cell asks for runs
+// past the cell's edge, so that the list clips it and ends it with "…".
+TEST_F(FilledCell, TextRunsPastAnyWidthWhateverItsCharacters) {
+    for (const int width : {1, 37, 200, 1500}) {
+        const std::size_t chars = CharsToFill(*list, width);
+        for (int c = 1; c < 0x100; ++c) {
+            const wxUniChar shown(static_cast<unsigned>(ShownChar1251(static_cast<unsigned char>(c))));
+            int w = 0;
+            list->GetTextExtent(wxString(shown), &w, nullptr);
+            if (w == 0) continue;  // the soft hyphen: nothing fills a cell with it
+            list->GetTextExtent(wxString(shown, chars), &w, nullptr);
+            EXPECT_GT(w, width) << "byte " << c << ", " << chars << " characters";
+        }
+    }
+    // The wider the cell, the more it asks for.
+    EXPECT_GT(CharsToFill(*list, 400), CharsToFill(*list, 200));
+}
 
 TEST_F(NumberColumn, WidensWhenTheLargestNumberNoLongerFits) {
     for (long n : {1L, 2L, 99L}) AddRow(n);
