@@ -31,6 +31,10 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     using SetFontDescription = void (*)(PangoLayout*, const PangoFontDescription*);
     using SetText = void (*)(PangoLayout*, const char*, int);
     using GetSize = void (*)(PangoLayout*, int*, int*);
+    struct Extent {
+        int x, y, width, height;  // PangoRectangle
+    };
+    using GetPixelExtents = void (*)(PangoLayout*, Extent*, Extent*);
     using ShowLayout = void (*)(Cairo*, PangoLayout*);
     using Unref = void (*)(void*);
     using Step = void (*)(Cairo*);
@@ -41,6 +45,7 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     static const auto setFontDescription = GtkFunction<SetFontDescription>("pango_layout_set_font_description");
     static const auto setText = GtkFunction<SetText>("pango_layout_set_text");
     static const auto getSize = GtkFunction<GetSize>("pango_layout_get_size");
+    static const auto getPixelExtents = GtkFunction<GetPixelExtents>("pango_layout_get_pixel_extents");
     static const auto showLayout = GtkFunction<ShowLayout>("pango_cairo_show_layout");
     static const auto unref = GtkFunction<Unref>("g_object_unref");
     static const auto save = GtkFunction<Step>("cairo_save");
@@ -49,8 +54,8 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     static const auto clip = GtkFunction<Step>("cairo_clip");
     static const auto setSource = GtkFunction<SetSource>("cairo_set_source_rgba");
     static const auto moveTo = GtkFunction<MoveTo>("cairo_move_to");
-    static const bool found = createLayout && setFontDescription && setText && getSize && showLayout && unref && save &&
-                              restore && rectangle && clip && setSource && moveTo;
+    static const bool found = createLayout && setFontDescription && setText && getSize && getPixelExtents &&
+                              showLayout && unref && save && restore && rectangle && clip && setSource && moveTo;
 
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     if (!found || !gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer() || !font.IsOk()) return false;
@@ -68,8 +73,16 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     constexpr double kPangoScale = 1024;  // Pango's units in a pixel
     const wxPoint at = CentredAt(area, wxSize(static_cast<int>(std::ceil(width / kPangoScale)),
                                               static_cast<int>(std::ceil(height / kPangoScale))));
+    // Where the text can leave a mark: its glyphs' ink and its line's box.
+    // A part that meets neither is not drawn: mostly the text stands wholly
+    // on one side of a bar's edge, and a clipped text is laid out and
+    // rendered for nothing.
+    Extent ink{}, logical{};
+    getPixelExtents(layout, &ink, &logical);
+    const wxRect marked = wxRect(at.x + ink.x, at.y + ink.y, ink.width, ink.height)
+                              .Union(wxRect(at.x + logical.x, at.y + logical.y, logical.width, logical.height));
     for (const TextPart& part : parts) {
-        if (part.clip.IsEmpty()) continue;
+        if (part.clip.IsEmpty() || !part.clip.Intersects(marked)) continue;
         save(cr);
         rectangle(cr, part.clip.x, part.clip.y, part.clip.width, part.clip.height);
         clip(cr);

@@ -24,17 +24,15 @@ bool IsMappedOnScreen(wxWindow& window) {
 void PaintInvalidNow(wxWindow& window) {
 #ifdef __WXGTK__
     // The server takes one client's requests in order: the paint needs no
-    // wait, only to be sent.
+    // wait. Nor a flush of its own: the drawing goes out with the next look
+    // for input, which a scan makes every few milliseconds, or with the next
+    // request that waits for an answer. A flush at each of a scan's hundred
+    // repaints was a system call each.
     using ProcessUpdates = void (*)(GdkWindow*, int);
-    using DisplayOf = void* (*)(GdkWindow*);
-    using Flush = void (*)(void*);
     static const auto processUpdates = GtkFunction<ProcessUpdates>("gdk_window_process_updates");
-    static const auto displayOf = GtkFunction<DisplayOf>("gdk_window_get_display");
-    static const auto flush = GtkFunction<Flush>("gdk_display_flush");
     GdkWindow* drawn = window.GTKGetDrawingWindow();
-    if (processUpdates && displayOf && flush && drawn && window.IsShownOnScreen()) {
+    if (processUpdates && drawn && window.IsShownOnScreen()) {
         processUpdates(drawn, 1);
-        flush(displayOf(drawn));
         return;
     }
 #endif

@@ -12,7 +12,10 @@ bool IsMappedOnScreen(wxWindow& window);
 
 /// Paints what is invalid in `window` before returning, as Update() does,
 /// but without first waiting for the window system to finish all it was sent
-/// before: under GTK that wait is a round trip to the X server.
+/// before: under GTK that wait is a round trip to the X server. Under GTK the
+/// drawing reaches the X server with the caller's next look for input (or
+/// the next request that waits for an answer); a caller that paints in a
+/// loop looks every few milliseconds.
 void PaintInvalidNow(wxWindow& window);
 
 }  // namespace tovlin

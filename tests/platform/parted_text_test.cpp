@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -53,8 +54,13 @@ TEST(PartedText, DrawsEachPartAsTheToolkitsCentredLabelClippedToIt) {
         {"50%", 9, 119, {0, 0}, whole},     {"50%", 20, 121, {0, 0}, whole}, {"Идёт поиск", 12, 100, {0, 0}, whole},
         {"99%", 12, 117, {-30, -7}, whole}, {"1%", 16, 2, {5, 3}, whole},    {"100%", 20, 30, {0, 0}, {17, 5, 31, 21}},
     };
+    // And the edge swept across a text pixel by pixel, from wholly right of
+    // it to wholly left of it: a part the text just reaches still shows it.
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int edge = 85; edge <= 155; ++edge) all.push_back({"37%", 12, edge, {0, 0}, whole});
+    for (int edge = 90; edge <= 150; edge += 3) all.push_back({"Идёт поиск", 9, edge, {-4, 2}, whole});
     const wxColour first(0, 90, 200), second(250, 250, 240);
-    for (const Case& c : cases) {
+    for (const Case& c : all) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.points) + "pt, edge " + std::to_string(c.edge));
         const wxFont font(wxFontInfo(c.points).FaceName(wxASCII_STR("Arial")));
         const wxString text = wxString::FromUTF8(c.text);
