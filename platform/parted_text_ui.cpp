@@ -30,11 +30,10 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     using CreateLayout = PangoLayout* (*)(Cairo*);
     using SetFontDescription = void (*)(PangoLayout*, const PangoFontDescription*);
     using SetText = void (*)(PangoLayout*, const char*, int);
-    using GetSize = void (*)(PangoLayout*, int*, int*);
     struct Extent {
         int x, y, width, height;  // PangoRectangle
     };
-    using GetPixelExtents = void (*)(PangoLayout*, Extent*, Extent*);
+    using GetExtents = void (*)(PangoLayout*, Extent*, Extent*);
     using ShowLayout = void (*)(Cairo*, PangoLayout*);
     using Unref = void (*)(void*);
     using Step = void (*)(Cairo*);
@@ -44,8 +43,7 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     static const auto createLayout = GtkFunction<CreateLayout>("pango_cairo_create_layout");
     static const auto setFontDescription = GtkFunction<SetFontDescription>("pango_layout_set_font_description");
     static const auto setText = GtkFunction<SetText>("pango_layout_set_text");
-    static const auto getSize = GtkFunction<GetSize>("pango_layout_get_size");
-    static const auto getPixelExtents = GtkFunction<GetPixelExtents>("pango_layout_get_pixel_extents");
+    static const auto getExtents = GtkFunction<GetExtents>("pango_layout_get_extents");
     static const auto showLayout = GtkFunction<ShowLayout>("pango_cairo_show_layout");
     static const auto unref = GtkFunction<Unref>("g_object_unref");
     static const auto save = GtkFunction<Step>("cairo_save");
@@ -54,8 +52,8 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     static const auto clip = GtkFunction<Step>("cairo_clip");
     static const auto setSource = GtkFunction<SetSource>("cairo_set_source_rgba");
     static const auto moveTo = GtkFunction<MoveTo>("cairo_move_to");
-    static const bool found = createLayout && setFontDescription && setText && getSize && getPixelExtents &&
-                              showLayout && unref && save && restore && rectangle && clip && setSource && moveTo;
+    static const bool found = createLayout && setFontDescription && setText && getExtents && showLayout && unref &&
+                              save && restore && rectangle && clip && setSource && moveTo;
 
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     if (!found || !gc || gc->GetRenderer() != wxGraphicsRenderer::GetCairoRenderer() || !font.IsOk()) return false;
@@ -67,20 +65,22 @@ bool DrawThroughCairo(wxDC& dc, const wxFont& font, const wxString& text, const 
     const wxScopedCharBuffer utf8 = text.utf8_str();
     setText(layout, utf8.data(), static_cast<int>(utf8.length()));
     font.GTKSetPangoAttrs(layout);
-    int width = 0, height = 0;
-    getSize(layout, &width, &height);
-    // Measured as wx's graphics DC measures: whole pixels, rounded up.
-    constexpr double kPangoScale = 1024;  // Pango's units in a pixel
-    const wxPoint at = CentredAt(area, wxSize(static_cast<int>(std::ceil(width / kPangoScale)),
-                                              static_cast<int>(std::ceil(height / kPangoScale))));
-    // Where the text can leave a mark: its glyphs' ink and its line's box.
-    // A part that meets neither is not drawn: mostly the text stands wholly
-    // on one side of a bar's edge, and a clipped text is laid out and
-    // rendered for nothing.
+    // The line's box and its glyphs' ink, in Pango's units (1024 a pixel).
     Extent ink{}, logical{};
-    getPixelExtents(layout, &ink, &logical);
-    const wxRect marked = wxRect(at.x + ink.x, at.y + ink.y, ink.width, ink.height)
-                              .Union(wxRect(at.x + logical.x, at.y + logical.y, logical.width, logical.height));
+    getExtents(layout, &ink, &logical);
+    const auto down = [](int units) { return static_cast<int>(std::floor(units / 1024.0)); };
+    const auto up = [](int units) { return static_cast<int>(std::ceil(units / 1024.0)); };
+    // Measured as wx's graphics DC measures: whole pixels, rounded up.
+    const wxPoint at = CentredAt(area, wxSize(up(logical.width), up(logical.height)));
+    // Where the text can leave a mark: its ink and its line's box, in whole
+    // pixels. A part that meets neither is not drawn: mostly the text stands
+    // wholly on one side of a bar's edge, and a clipped text is laid out and
+    // rendered for nothing.
+    const auto pixels = [&](const Extent& e) {
+        const int left = down(e.x), top = down(e.y);
+        return wxRect(at.x + left, at.y + top, up(e.x + e.width) - left, up(e.y + e.height) - top);
+    };
+    const wxRect marked = pixels(ink).Union(pixels(logical));
     for (const TextPart& part : parts) {
         if (part.clip.IsEmpty() || !part.clip.Intersects(marked)) continue;
         save(cr);
