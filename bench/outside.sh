@@ -33,8 +33,8 @@ shift 3
 exports=()
 for e in "$@"; do exports+=("$(realpath "$e")"); done
 
+source "$(dirname "$(realpath "$0")")/../scripts/lib.sh"
 if [ "${TOVLIN_OUTSIDE_INSIDE:-}" != 1 ]; then
-  source "$(dirname "$(realpath "$0")")/../scripts/lib.sh"
   for wm in ${TOVLIN_WM:-bare openbox}; do
     TOVLIN_OUTSIDE_INSIDE=1 TOVLIN_WM=$wm in_xvfb bash "$0" "$build" "$dict" "$runs" "${exports[@]}"
   done
@@ -258,8 +258,8 @@ answers_timing() {
 run_display() {
   local wm=$1
   if [ "$wm" = openbox ]; then
-    openbox >/dev/null 2>&1 &
-    sleep 1
+    # Figures said to be under openbox must not be taken without it.
+    start_openbox "$work" || { echo "outside.sh: openbox did not take the display" >&2; exit 1; }
   fi
   measure "$wm"
   # shellcheck disable=SC2086  # a list of files

@@ -23,6 +23,47 @@ in_xvfb() {
   xvfb-run -a -s "-screen 0 $XVFB_SCREEN" "$@"
 }
 
+# wm_ready: a window manager has taken the display: it names its check window
+# on the root window.
+wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# start_openbox DIR: starts openbox on the display and returns once it has
+# taken it, with its pid in $openbox_pid. A start that is gone, or has not taken the
+# display within 20 s, is tried again, twice: on a loaded machine one start
+# has been seen not to take the display in 10 s. What each start printed goes
+# to DIR/openbox-N.log and, when all three fail, to standard error; then it
+# returns 1 with $openbox_pid empty.
+start_openbox() {
+  local dir=$1 try status
+  openbox_pid=
+  command -v openbox >/dev/null || {
+    echo "openbox is not installed (GUI_TEST_PACKAGES in scripts/lib.sh)" >&2
+    return 1
+  }
+  for try in 1 2 3; do
+    openbox --sm-disable >"$dir/openbox-$try.log" 2>&1 &
+    openbox_pid=$!
+    for _ in $(seq 200); do
+      wm_ready && return 0
+      kill -0 "$openbox_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$openbox_pid" 2>/dev/null; then
+      echo "openbox (start $try) still runs but has not taken the display" >&2
+      kill "$openbox_pid" 2>/dev/null
+      wait "$openbox_pid" 2>/dev/null || true
+    else
+      wait "$openbox_pid" && status=0 || status=$?
+      echo "openbox (start $try) is gone, exit status $status" >&2
+    fi
+    openbox_pid=
+    sed 's/^/  openbox: /' "$dir/openbox-$try.log" >&2
+  done
+  return 1
+}
+
 # configure_build PRESET [CMAKE ARGS...]: configures the build tree of the
 # preset of CMakePresets.json (build/PRESET), quietly.
 configure_build() {

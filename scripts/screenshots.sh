@@ -61,8 +61,8 @@ fi
 # --- inside Xvfb ---
 export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 LANGUAGE=
 export HOME="$shots/home" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-openbox >/dev/null 2>&1 &
-wm=$!
+source scripts/lib.sh
+start_openbox "$shots" || { echo "screenshots: openbox did not take the display" >&2; exit 1; }
 program="$shots/bin/tovlin"
 missing=()
 pid=
@@ -159,7 +159,7 @@ stop() {
   wait "$pid" 2>/dev/null || true
   pid=
 }
-trap 'stop; kill $wm 2>/dev/null || true' EXIT
+trap 'stop; kill $openbox_pid 2>/dev/null || true' EXIT
 
 # The error list after a scan, with the closing message.
 start

@@ -8,54 +8,17 @@
 set -euo pipefail
 program=$1
 dir=$(mktemp -d)
-pid= wm=
+pid= openbox_pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
   rm -rf "$dir"
 }
 trap cleanup EXIT
 export HOME=$dir XDG_CONFIG_HOME=$dir/.config
 printf '$$\r\n' >"$dir/small.txt"
-command -v openbox >/dev/null || {
-  echo "FAIL: openbox is not installed (scripts/lib.sh installs it for the window tests)" >&2
-  exit 1
-}
-
-# wm_ready: a window manager has taken the display; it names its check window
-# on the root window.
-wm_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-
-# start_wm: openbox, once it has taken the display. A start that is gone, or
-# has not taken the display within 20 s, is tried again, twice: on a loaded
-# machine one start has been seen not to take the display in 10 s. What each
-# start printed is kept for the failure message.
-start_wm() {
-  local try status
-  for try in 1 2 3; do
-    openbox --sm-disable >"$dir/openbox-$try.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 200); do
-      wm_ready && return 0
-      kill -0 "$wm" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$wm" 2>/dev/null; then
-      echo "openbox (start $try) still runs but has not taken the display" >&2
-      kill "$wm" 2>/dev/null
-      wait "$wm" 2>/dev/null || true
-    else
-      wait "$wm" && status=0 || status=$?
-      echo "openbox (start $try) is gone, exit status $status" >&2
-    fi
-    wm=
-    sed 's/^/  openbox: /' "$dir/openbox-$try.log" >&2
-  done
-  return 1
-}
-start_wm || {
+source "$(dirname "$(realpath "$0")")/../../scripts/lib.sh"
+start_openbox "$dir" || {
   echo "FAIL: openbox did not take the display in three starts" >&2
   xprop -root _NET_SUPPORTING_WM_CHECK >&2 || true
   exit 1
@@ -101,7 +64,7 @@ for run in $(seq 10); do
   stacking=$(echo $stacking)
   if [ "$order" != "mb" ]; then
     if [ -z "$stacking" ]; then
-      kill -0 "$wm" 2>/dev/null && state="still runs" || state="is gone"
+      kill -0 "$openbox_pid" 2>/dev/null && state="still runs" || state="is gone"
       echo "FAIL (run $run): openbox lists no windows; it $state" >&2
       exit 1
     fi
